@@ -4,10 +4,8 @@
 
 #include "app/globals.h"
 #include "app/setting_file.h"
-#include "convert/format_log_lines.h"
 #include "convert/globals.h"
 #include "convert/log_file.h"
-#include "convert/string_list.h"
 #include "platform/charset.h"
 #include "platform/command_line.h"
 #include "platform/message_box.h"
@@ -15,11 +13,8 @@
 
 namespace {
 
-// Frees the list, then two tones when every file went through, else the
-// summary box.
+// Two tones when every file went through, else the summary box.
 void ReportRun() {
-  delete FileList;
-  FileList = nullptr;
   if (ProcessedCount == FileCount) {
     Beep(500, 150);
     Beep(400, 150);
@@ -43,12 +38,11 @@ void RunProgram() {
   FileCount = ParamCount();
   ReadSettingFile();
   if (!CheckParamCount(FileCount)) return;
-  FileList = new TStringList;
   try {
+    // Each log is opened, then read, converted and saved in one stream.
     for (FileIndex = 1; FileIndex <= FileCount; ++FileIndex) {
       CurrentFileName = ParamStr(FileIndex);
       if (!ReadSingleFile(CurrentFileName)) continue;
-      if (!FormatLogLines()) continue;
       WriteSingleFile(CurrentFileName);
     }
   } catch (...) {

@@ -1,5 +1,5 @@
-// The program run: settings, the argument check, each file in turn (load,
-// scan, save), and the final report.
+// The program run: settings, the argument check, each file in turn (open,
+// then read, convert and save as one stream), and the final report.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 std::string CurrentFileName;
 TStringList* FileList = nullptr;
+OpenedFile LogFile;
 int32_t ProcessedCount = 0;
 std::string DateTimeFormat;
 char Separator = 0;

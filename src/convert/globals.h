@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+
 class TStringList;
 
 extern std::string CurrentFileName;  // the argument as given, unexpanded
-extern TStringList* FileList;      // the run's one line list
+extern TStringList* FileList;      // the line list of the whole-list scan
+extern OpenedFile LogFile;         // the log ReadSingleFile opened, for WriteSingleFile
 extern int32_t ProcessedCount;     // files loaded, scanned and saved
 extern std::string DateTimeFormat; // pattern of rewritten time stamps
 extern char Separator;             // joins a time stamp to its entry text

@@ -1,12 +1,18 @@
-// Loading the current log into FileList and saving it back, each reporting
-// its own failures.
+// Opening the current log and saving it converted, each reporting its own
+// failures. The log is read, converted and written as a stream during the
+// save (log_stream.h), so that its size never matters to memory.
 #pragma once
 
 #include <string>
 
-// True when the file's lines are in FileList; false after its message.
+// Opens the log for reading into LogFile. True when it is open; false after
+// its message.
 bool ReadSingleFile(const std::string& FileName);
 
-// Saves FileList over the file and counts it in ProcessedCount; a failure is
-// reported here and leaves the count alone.
+// Reads the log that ReadSingleFile opened, converts it and saves it over
+// the file, then counts it in ProcessedCount. A failure is reported here and
+// leaves the count alone; a log that is not to be saved (no text, fewer than
+// two lines) is left as it is. The messages come in the order of a load, a
+// scan and a save one after the other: a failure to read, else every
+// conversion error, then a failure to write. LogFile is closed afterwards.
 void WriteSingleFile(const std::string& FileName);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "convert/globals.h"
@@ -17,116 +18,149 @@ constexpr std::size_t kOutputBlock = std::size_t{1} << 20;
 // A line longer than this can be no time stamp, so it can be written out
 // before its end is read.
 constexpr std::size_t kLongestStamp = 16;
+constexpr int64_t kMostLines = std::numeric_limits<int32_t>::max();
 
-// The bottom-up rule, read top-down: a converted stamp joins the line below
-// it unless the nearest line below that is no failed stamp is empty or
-// another converted stamp; at the end of the log it joins when a failed
-// stamp follows it. Until that line is read, the stamp and the failed stamps
-// after it wait here.
+// A UTF-16 text starts with its byte-order mark, which no text in a single-
+// or multi-byte charset does; without NUL bytes (CJK only) it would pass
+// the NUL check and be split at its 0x0A bytes.
+bool StartsWithUtf16Mark(const char* data, std::size_t size) {
+  return size >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') ||
+                       (data[0] == '\xFE' && data[1] == '\xFF'));
+}
+
+// Fills size bytes from in unless its end comes first; returns how many.
+std::size_t ReadFull(ByteSource& in, char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const std::size_t n = in.Read(data + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// The lines of the log, top-down, chunk by chunk. Bytes that come out as
+// they came in (lines ending in CR LF that are no rewritten stamp) are not
+// looked at twice: they wait as a span of the chunk and go out in one copy.
+//
+// The bottom-up join rule, read top-down: a rewritten stamp joins the line
+// below it unless the nearest line below that is no failed stamp is empty
+// or another rewritten stamp; at the end of the log it joins when a failed
+// stamp follows it. Until that line is read, the stamp and the failed
+// stamps after it wait here.
 class Converter {
  public:
-  Converter(BlockSink& out) : out_(out) { buffer_.reserve(kOutputBlock + 64); }
+  explicit Converter(BlockSink& out) : out_(out), buffer_(new char[kOutputBlock]) {}
 
-  // One whole line, without its break.
-  void Line(std::string_view line) {
-    if (index_ > 0) Classify(line);
-    else Put(line), Put("\r\n");
+  // The chunk whose lines come next, from its start.
+  void BeginChunk(const char* text) {
+    text_ = text;
+    copy_from_ = 0;
+  }
+
+  // One whole line of the chunk: its bytes [start, end) and its break
+  // [end, next), CR LF, a lone CR or LF, or none at the end of the log.
+  void Line(std::size_t start, std::size_t end, std::size_t next) {
+    const std::string_view line(text_ + start, end - start);
+    const bool examined = index_ > 0 && !in_long_line_;
+    in_long_line_ = false;
+    if (examined && HasTimeStampShape(line)) {
+      LineIndex = static_cast<int32_t>(index_);
+      if (RewriteTimeStampLine(line)) {
+        CopyUpTo(start);
+        Resolve(false);
+        stamp_.assign(CurrentLine);
+        pending_ = true;
+        copy_from_ = next;  // the stamp as loaded does not go out
+        ++index_;
+        return;
+      }
+      if (pending_) {  // the line below this one decides
+        held_.append(line).append("\r\n");
+        copy_from_ = next;
+        ++index_;
+        return;
+      }
+    }
+    Resolve(!line.empty());
+    if (next - end != 2) {  // a lone CR or LF, or none: CR LF instead
+      CopyUpTo(end);
+      Put("\r\n");
+      copy_from_ = next;
+    }
     ++index_;
   }
 
-  // The first bytes of a line longer than any stamp; the rest follows
-  // through MoreOfLine and EndOfLine.
-  void BeginLongLine(std::string_view start) {
-    if (index_ > 0) Resolve(true);
-    Put(start);
+  // The bytes [start, end) of the chunk begin a line longer than any
+  // stamp, or go on with it; the rest follows in the next chunk.
+  void LongLinePart(std::size_t start, std::size_t end) {
+    if (!in_long_line_) {
+      CopyUpTo(start);
+      Resolve(true);  // a line that is no stamp and not empty
+      in_long_line_ = true;
+    }
+    CopyUpTo(end);
   }
-  void MoreOfLine(std::string_view bytes) { Put(bytes); }
-  void EndOfLine(std::string_view rest) {
-    Put(rest);
-    Put("\r\n");
-    ++index_;
-  }
+  bool InLongLine() const { return in_long_line_; }
+
+  // Everything of the chunk before start goes out; the rest comes again at
+  // the start of the next chunk.
+  void EndChunk(std::size_t start) { CopyUpTo(start); }
 
   void Finish() {
-    Resolve(failed_count_ > 0);
-    Flush();
+    Resolve(!held_.empty());
+    Drain();
   }
   int64_t Lines() const { return index_; }
 
  private:
-  void Classify(std::string_view line) {
-    if (!HasTimeStampShape(line)) {
-      Resolve(!line.empty());
-      Put(line);
-      Put("\r\n");
-      return;
-    }
-    LineIndex = static_cast<int32_t>(index_);
-    TimeDateStringToDateTimeString(line, CurrentLine);
-    if (DateTimeStringToFormatedDateTimeString(CurrentLine)) {
-      Resolve(false);
-      pending_ = true;
-      stamp_ = CurrentLine;
-      return;
-    }
-    if (!pending_) {
-      Put(line);
-      Put("\r\n");
-    } else if (failed_count_++ == 0) {
-      first_failed_.assign(line);
-    } else {
-      more_failed_.append(line).append("\r\n");
-    }
-  }
-
-  // Writes the waiting stamp, joined or not, and the failed stamps after it;
-  // with join, the joined line's rest follows.
+  // Writes the waiting stamp, joined or not, and the failed stamps after it.
   void Resolve(bool join) {
     if (!pending_) return;
     pending_ = false;
     Put(stamp_);
-    if (join) {
-      Put(std::string_view(&Separator, 1));
-    } else {
-      Put("\r\n");
-    }
-    if (failed_count_ == 0) return;
-    Put(first_failed_);
-    Put("\r\n");
-    Put(more_failed_);
-    failed_count_ = 0;
-    more_failed_.clear();
+    Put(join ? std::string_view(&Separator, 1) : std::string_view("\r\n"));
+    Put(held_);
+    held_.clear();
+  }
+
+  void CopyUpTo(std::size_t end) {
+    if (end > copy_from_) Put(std::string_view(text_ + copy_from_, end - copy_from_));
+    copy_from_ = end;
   }
 
   void Put(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kOutputBlock) {
-      Flush();
+    if (bytes.size() > kOutputBlock - used_) {
+      Drain();
       if (bytes.size() >= kOutputBlock) {
         out_.Write(bytes.data(), bytes.size());
         return;
       }
     }
-    buffer_.append(bytes);
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
-  void Flush() {
-    if (!buffer_.empty()) out_.Write(buffer_.data(), buffer_.size());
-    buffer_.clear();
+  void Drain() {
+    if (used_ > 0) out_.Write(buffer_.get(), used_);
+    used_ = 0;
   }
 
   BlockSink& out_;
-  std::string buffer_;
-  int64_t index_ = 0;  // of the next line
-  bool pending_ = false;
+  std::unique_ptr<char[]> buffer_;  // output collected for one write
+  std::size_t used_ = 0;
+  const char* text_ = nullptr;      // the chunk
+  std::size_t copy_from_ = 0;       // where its bytes still to go out as they are begin
+  int64_t index_ = 0;               // of the next line
+  bool in_long_line_ = false;       // a long line began in an earlier chunk
+  bool pending_ = false;            // stamp_ waits for the line below it
   std::string stamp_;
-  std::size_t failed_count_ = 0;
-  std::string first_failed_;
-  std::string more_failed_;  // the failed stamps after the first, each with CR LF
+  std::string held_;  // the failed stamps after it, each with CR LF
 };
 
 }  // namespace
 
-StreamOutcome ConvertLogStream(const ReadChunk& read, BlockSink& out,
-                               std::vector<std::string>& errors, std::size_t chunkSize) {
+StreamOutcome ConvertLogStream(ByteSource& in, BlockSink& out, std::vector<std::string>& errors,
+                               std::size_t chunkSize) {
   chunkSize = std::max<std::size_t>(chunkSize, 64);
   std::vector<std::string> found;
   std::vector<std::string>* const outer = DeferredConversionErrors;
@@ -135,57 +169,46 @@ StreamOutcome ConvertLogStream(const ReadChunk& read, BlockSink& out,
     std::vector<std::string>* outer;
     ~Restore() { DeferredConversionErrors = outer; }
   } restore{outer};
+  PrepareTimeStampRewriting();
 
   Converter converter(out);
-  std::string buffer(chunkSize + kLongestStamp + 1, '\0');
-  std::size_t have = 0;    // bytes carried over: the start of an unfinished line
-  bool in_line = false;    // the unfinished line's start was already written
-  while (true) {
-    const std::size_t n = read(buffer.data() + have, chunkSize);
-    const bool end = n == 0;
-    const std::size_t size = have + n;
-    // A CR at the end may be the first half of a CR LF: it waits for the
-    // next chunk.
-    const std::size_t limit = !end && size > 0 && buffer[size - 1] == '\r' ? size - 1 : size;
-    std::size_t start = 0;
-    const bool nul = SplitLines(buffer.data(), limit, [&](std::size_t line_end, std::size_t next) {
-      const std::string_view line(buffer.data() + start, line_end - start);
-      if (in_line) {
-        converter.EndOfLine(line);
-        in_line = false;
-      } else {
-        converter.Line(line);
-      }
+  // A chunk, after the bytes carried over from the one before: the start
+  // of an unfinished line no longer than a stamp, and a CR that waits for
+  // its LF.
+  const std::unique_ptr<char[]> buffer(new char[chunkSize + kLongestStamp + 1]);
+  char* const text = buffer.get();
+  std::size_t carried = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t n = ReadFull(in, text + carried, chunkSize);
+    if (first && StartsWithUtf16Mark(text, n)) return StreamOutcome::kNotText;
+    const bool end = n < chunkSize;
+    const std::size_t size = carried + n;
+    const std::size_t limit = !end && size > 0 && text[size - 1] == '\r' ? size - 1 : size;
+    converter.BeginChunk(text);
+    std::size_t start = 0;  // of the line not yet ended
+    const bool nul = SplitLines(text, limit, [&](std::size_t line_end, std::size_t next) {
+      converter.Line(start, line_end, next);
       start = next;
     });
-    if (nul) return StreamOutcome::kHoldsNul;
-    if (converter.Lines() > std::numeric_limits<int32_t>::max()) {
-      return StreamOutcome::kTooManyLines;
-    }
-    const std::string_view tail(buffer.data() + start, limit - start);
+    if (nul) return StreamOutcome::kNotText;
+    if (converter.Lines() > kMostLines) return StreamOutcome::kTooManyLines;
     if (end) {
-      if (in_line) {
-        converter.EndOfLine(tail);
-      } else if (!tail.empty()) {
-        converter.Line(tail);
-      }
+      if (start < limit || converter.InLongLine()) converter.Line(start, limit, limit);
+      converter.EndChunk(limit);
       break;
     }
-    std::size_t keep = size - start;  // the tail and a waiting CR
-    if (in_line || tail.size() > kLongestStamp) {
-      if (in_line) {
-        converter.MoreOfLine(tail);
-      } else {
-        converter.BeginLongLine(tail);
-        in_line = true;
-      }
-      keep = size - limit;
+    std::size_t keep = start;
+    if (converter.InLongLine() || limit - start > kLongestStamp) {
+      converter.LongLinePart(start, limit);
+      keep = limit;
+    } else {
+      converter.EndChunk(start);
     }
-    std::memmove(buffer.data(), buffer.data() + size - keep, keep);
-    have = keep;
+    std::memmove(text, text + keep, size - keep);
+    carried = size - keep;
   }
   if (converter.Lines() < 2) return StreamOutcome::kTooFewLines;
-  if (converter.Lines() > std::numeric_limits<int32_t>::max()) return StreamOutcome::kTooManyLines;
+  if (converter.Lines() > kMostLines) return StreamOutcome::kTooManyLines;
   converter.Finish();
   errors.assign(found.rbegin(), found.rend());
   return StreamOutcome::kConverted;

@@ -243,7 +243,7 @@ void TStringList::LoadFromFileUpToNul(const std::string& name) {
 }
 
 void TStringList::SaveToFile(const std::string& name) const {
-  ReplaceFileContent(name, [this](BlockSink& sink) {
+  ReplaceFileContent(name, [this](ByteSource&, BlockSink& sink) {
     // Lines that lie one after the other in the loaded text, each followed
     // there by CR LF, go out as one run of bytes: [run, run_end) of the text.
     // A run ends after some megabytes, as one write of hundreds of them can

@@ -21,11 +21,17 @@ namespace {
 // first stamp and again only when one of them changed.
 FastStampForm FastStamp;
 
+void PrepareFastStampIfStale() {
+  if (!FastStampFormIsCurrent(FastStamp, DateTimeFormat)) {
+    FastStamp = PrepareFastStamp(DateTimeFormat);
+  }
+}
+
 void ShowConversionBox(std::string text) {
   if (DeferredConversionErrors) {
     DeferredConversionErrors->push_back(std::move(text));
   } else {
-    ShowMessageBox(LocalText("日時変換エラー"), text, 'e');
+    ShowConversionErrorBox(text);
   }
 }
 
@@ -41,6 +47,10 @@ void ShowConversionError(const Exception& failure) {
 }
 
 }  // namespace
+
+void ShowConversionErrorBox(const std::string& text) {
+  ShowMessageBox(LocalText("日時変換エラー"), text, 'e');
+}
 
 void TimeDateStringToDateTimeString(std::string_view S, std::string& Result) {
   const std::string_view trimmed = TrimControlAndBlanks(S);
@@ -69,9 +79,7 @@ std::string TimeDateStringToDateTimeString(std::string_view S) {
 
 bool DateTimeStringToFormatedDateTimeString(std::string& S) {
   try {
-    if (!FastStampFormIsCurrent(FastStamp, DateTimeFormat)) {
-      FastStamp = PrepareFastStamp(DateTimeFormat);
-    }
+    PrepareFastStampIfStale();
     char text[FormatDateTimeMaxLength];
     std::size_t length;
     if (!FastStampTo(FastStamp, S, text, length)) {  // any doubt: the reader and the writer
@@ -87,4 +95,17 @@ bool DateTimeStringToFormatedDateTimeString(std::string& S) {
     ShowConversionBox(LocalText("function-DateTimeStringToFormatedDateTimeString、その他のエラー"));
   }
   return false;
+}
+
+void PrepareTimeStampRewriting() { PrepareFastStampIfStale(); }
+
+bool RewriteTimeStampLine(std::string_view line) {
+  char text[FormatDateTimeMaxLength];
+  std::size_t length;
+  if (FastTimeDateStampTo(FastStamp, line, text, length)) {
+    CurrentLine.assign(text, length);
+    return true;
+  }
+  TimeDateStringToDateTimeString(line, CurrentLine);
+  return DateTimeStringToFormatedDateTimeString(CurrentLine);
 }

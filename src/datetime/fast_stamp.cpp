@@ -79,30 +79,20 @@ bool FastStampFormIsCurrent(const FastStampForm& form, std::string_view pattern)
            form.long_time_format == LongTimeFormat));
 }
 
-bool FastStampTo(const FastStampForm& form, std::string_view text, char* out,
-                 std::size_t& length) {
-  if (!form.applies) return false;
-  const char* p = text.data();
-  const char* const end = p + text.size();
+namespace {
 
-  // Three numbers between date separators, the year with four digits and
-  // the others with one or two, then one blank and hour, time separator and
-  // minute, each of one or two digits, and nothing after them.
+// Three numbers between date separators, the year with four digits and the
+// others with one or two, in the form's order; returns the position after
+// them, or null.
+const char* ReadDate(const FastStampForm& form, const char* p, const char* end,
+                     DateTimeFields& f) {
   int32_t n[3];
   const int year_at = form.order == DateOrder::kYearMonthDay ? 0 : 2;
   for (int i = 0; i < 3; ++i) {
-    if (i > 0 && !(p = ReadByte(p, end, form.date_separator))) return false;
+    if (i > 0 && !(p = ReadByte(p, end, form.date_separator))) return nullptr;
     const bool year = i == year_at;
-    if (!(p = ReadDigits(p, end, year ? 4 : 1, year ? 4 : 2, &n[i]))) return false;
+    if (!(p = ReadDigits(p, end, year ? 4 : 1, year ? 4 : 2, &n[i]))) return nullptr;
   }
-  int32_t hour, minute;
-  if (!(p = ReadByte(p, end, ' ')) || !(p = ReadDigits(p, end, 1, 2, &hour)) ||
-      !(p = ReadByte(p, end, form.time_separator)) || !(p = ReadDigits(p, end, 1, 2, &minute)) ||
-      p != end) {
-    return false;
-  }
-
-  DateTimeFields f{};
   switch (form.order) {
     case DateOrder::kYearMonthDay:
       f.year = n[0], f.month = n[1], f.day = n[2];
@@ -114,13 +104,59 @@ bool FastStampTo(const FastStampForm& form, std::string_view text, char* out,
       f.year = n[2], f.month = n[1], f.day = n[0];
       break;
   }
-  f.hour = hour;
-  f.minute = minute;
-  // A date or time that does not exist is the reader's to refuse.
+  return p;
+}
+
+// Hour, time separator and minute, each of one or two digits; returns the
+// position after them, or null.
+const char* ReadTime(const FastStampForm& form, const char* p, const char* end,
+                     DateTimeFields& f) {
+  if (!(p = ReadDigits(p, end, 1, 2, &f.hour)) || !(p = ReadByte(p, end, form.time_separator))) {
+    return nullptr;
+  }
+  return ReadDigits(p, end, 1, 2, &f.minute);
+}
+
+// Writes the fields read, when they make a real date and time (else the
+// reader is to refuse them).
+bool WriteStamp(const FastStampForm& form, const DateTimeFields& f, char* out,
+                std::size_t& length) {
   if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 ||
       f.day > DaysInMonth(f.year, f.month) || f.hour > 23 || f.minute > 59) {
     return false;
   }
   length = WriteCompiledPattern(out, form.pattern, f);
   return true;
+}
+
+}  // namespace
+
+bool FastStampTo(const FastStampForm& form, std::string_view text, char* out,
+                 std::size_t& length) {
+  if (!form.applies) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  DateTimeFields f{};
+  // The date, one blank, the time, and nothing after them.
+  if (!(p = ReadDate(form, p, end, f)) || !(p = ReadByte(p, end, ' ')) ||
+      !(p = ReadTime(form, p, end, f)) || p != end) {
+    return false;
+  }
+  return WriteStamp(form, f, out, length);
+}
+
+bool FastTimeDateStampTo(const FastStampForm& form, std::string_view line, char* out,
+                         std::size_t& length) {
+  if (!form.applies) return false;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  DateTimeFields f{};
+  // Digits at both ends leave nothing to trim, and the time holds no blank
+  // or lead byte, so that the swap would give exactly the date, a blank and
+  // this time.
+  if (!(p = ReadTime(form, p, end, f)) || !(p = ReadByte(p, end, ' ')) ||
+      !(p = ReadDate(form, p, end, f)) || p != end) {
+    return false;
+  }
+  return WriteStamp(form, f, out, length);
 }

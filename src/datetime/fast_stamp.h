@@ -53,3 +53,10 @@ bool FastStampFormIsCurrent(const FastStampForm& form, std::string_view pattern)
 // including every text the reader refuses.
 bool FastStampTo(const FastStampForm& form, std::string_view text, char* out,
                  std::size_t& length);
+
+// The same for a time-stamp line as loaded, the time before the date
+// ("9:05 2003/06/19"): writes what the general path writes for the line
+// swapped as the rewriting swaps it (TimeDateStringToDateTimeString), and
+// returns false for every line it leaves undecided.
+bool FastTimeDateStampTo(const FastStampForm& form, std::string_view line, char* out,
+                         std::size_t& length);

@@ -23,12 +23,34 @@ class StringSink : public BlockSink {
   std::string text;
 };
 
+// Gives the text at most piece bytes a read, as a file may in short reads.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string text, std::size_t piece = std::string::npos)
+      : text_(std::move(text)), piece_(piece) {}
+  std::size_t Read(char* data, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, text_.size() - at_});
+    std::memcpy(data, text_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
 struct Result {
   bool saved = false;
   std::string bytes;                // what was saved
   std::vector<std::string> errors;  // the conversion errors' texts, in the order shown
   bool operator==(const Result&) const = default;
 };
+
+void PrintTo(const Result& r, std::ostream* out) {
+  *out << (r.saved ? "saved" : "not saved") << ", " << r.errors.size() << " errors:\n" << r.bytes;
+}
 
 // The whole-list way: the bottom-up scan over FileList, then its save.
 Result ThroughTheList(const std::string& log) {
@@ -50,21 +72,16 @@ Result ThroughTheList(const std::string& log) {
   return result;
 }
 
-// The stream, read in chunks of the given size.
-Result ThroughTheStream(const std::string& log, std::size_t chunk) {
-  std::size_t at = 0;
-  const ReadChunk read = [&](char* data, std::size_t size) {
-    const std::size_t n = std::min({size, chunk, log.size() - at});
-    std::memcpy(data, log.data() + at, n);
-    at += n;
-    return n;
-  };
+// The stream, converted in chunks of the given size, from reads of at most
+// piece bytes.
+Result ThroughTheStream(const std::string& log, std::size_t chunk, std::size_t piece) {
+  StringSource source(log, piece);
   StringSink sink;
   Result result;
   CapturedOutput shown;
-  const StreamOutcome outcome = ConvertLogStream(read, sink, result.errors, chunk);
+  const StreamOutcome outcome = ConvertLogStream(source, sink, result.errors, chunk);
   EXPECT_TRUE(shown.boxes.empty()) << "the stream shows no box itself";
-  EXPECT_NE(outcome, StreamOutcome::kHoldsNul);
+  EXPECT_NE(outcome, StreamOutcome::kNotText);
   result.saved = outcome == StreamOutcome::kConverted;
   if (result.saved) result.bytes = sink.text;
   if (!result.saved) result.errors.clear();  // the list's scan shows none then either
@@ -82,7 +99,10 @@ class LogStream : public ::testing::Test {
   void ExpectSame(const std::string& log) {
     const Result expected = ThroughTheList(log);
     for (const std::size_t chunk : {64, 65, 80, 1000, 1 << 20}) {
-      EXPECT_EQ(ThroughTheStream(log, chunk), expected) << "chunk " << chunk << ", log:\n" << log;
+      for (const std::size_t piece : {std::size_t{7}, chunk}) {
+        EXPECT_EQ(ThroughTheStream(log, chunk, piece), expected)
+            << "chunk " << chunk << ", reads of " << piece << ", log:\n" << log;
+      }
     }
   }
   ScopedLocale locale_;
@@ -140,21 +160,25 @@ TEST_F(LogStream, RandomLogsUnderEverySeparator) {
   }
 }
 
-TEST_F(LogStream, RefusesANulAndDeclinesFewerThanTwoLines) {
-  std::vector<std::string> errors;
-  StringSink sink;
-  const auto reader = [](std::string text) {
-    return [text, at = std::size_t{0}](char* data, std::size_t size) mutable {
-      const std::size_t n = std::min(size, text.size() - at);
-      std::memcpy(data, text.data() + at, n);
-      at += n;
-      return n;
-    };
+TEST_F(LogStream, RefusesWhatIsNoTextAndDeclinesFewerThanTwoLines) {
+  const struct {
+    std::string log;
+    StreamOutcome outcome;
+  } cases[] = {
+      {std::string(".LOG\n9:05 2003/06/19\nx\0y\n", 24), StreamOutcome::kNotText},
+      {std::string(".LOG\n") + std::string(5000, 'x') + '\0', StreamOutcome::kNotText},  // in a later chunk
+      {"\xFF\xFE.\0L\0O\0G\0\r\0\n\0", StreamOutcome::kNotText},  // UTF-16, little-endian
+      {"\xFE\xFF\x4E\x0A\x65\xE5\r\n", StreamOutcome::kNotText},    // UTF-16 without a NUL
+      {".LOG\r\n", StreamOutcome::kTooFewLines},
+      {"", StreamOutcome::kTooFewLines},
+      {"\xFF.LOG\r\n\xFE\r\n", StreamOutcome::kConverted},  // no mark: plain bytes
   };
-  EXPECT_EQ(ConvertLogStream(reader(std::string(".LOG\n9:05 2003/06/19\nx\0y\n", 24)), sink, errors),
-            StreamOutcome::kHoldsNul);
-  EXPECT_EQ(ConvertLogStream(reader(".LOG\r\n"), sink, errors), StreamOutcome::kTooFewLines);
-  EXPECT_EQ(ConvertLogStream(reader(""), sink, errors), StreamOutcome::kTooFewLines);
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    StringSink sink;
+    StringSource source(c.log, 1);  // a byte a read: the mark is still seen whole
+    EXPECT_EQ(ConvertLogStream(source, sink, errors, 1024), c.outcome) << c.log;
+  }
 }
 
 }  // namespace

@@ -120,6 +120,55 @@ TEST(Run, AReadOnlyLogIsAWriteErrorAndKeepsItsContent) {
   EXPECT_EQ(box.Read("rw.log"), kSaved);
 }
 
+// A log is read while it is saved, yet the messages come as a load, a scan
+// and a save one after the other give them: a log that is no text or too
+// short is never saved, so its save cannot fail; a failing save comes after
+// the conversion errors of the whole log, whether it failed before the log
+// was read (read-only) or after part of it was written (file-size limit).
+TEST(Run, MessagesComeInTheOrderOfALoadAScanAndASave) {
+  const std::vector<std::string> nobody = AsNobody();
+  if (nobody.empty()) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  Sandbox box;
+  const auto conversion_error = [&](const std::string& name, int line, const std::string& stamp) {
+    return Box("日時変換エラー", box.Dir() + "/" + name + "、旧" + std::to_string(line) +
+                                     "行目 での EConvertError\n'" + stamp +
+                                     "' は日付または時刻ではありません");
+  };
+  const std::string write_error = Box("書き込みエラー", "ファイル ro.log に書き込めませんでした。");
+  std::string big = ".LOG\n";
+  for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + "\n";
+  const struct {
+    std::string name, log;
+    bool read_only;
+    std::string err;
+  } cases[] = {
+      {"ro.log", ".LOG\n9:05 2003/13/19\nx\n8:05 2003/06/31\n", true,
+       conversion_error("ro.log", 4, "2003/06/31 8:05") +
+           conversion_error("ro.log", 2, "2003/13/19 9:05") + write_error},
+      {"ro-short.log", ".LOG", true, ""},
+      {"ro-nul.log", std::string(".LOG\n9:05 2003/13/19\n\0", 22), true, ReadError("ro-nul.log")},
+      // The limit cuts the new file short long before the bad stamp at the end.
+      {"big.log", big + "9:05 2003/13/19\n", false,
+       conversion_error("big.log", 2002, "2003/13/19 9:05") +
+           Box("エラー発生", "method-SaveToFile、その他のエラー")},
+  };
+  std::vector<std::string> args;
+  std::string expected;
+  for (const auto& c : cases) {
+    box.Write(c.name, c.log);
+    ::chmod(box.Path(c.name).c_str(), c.read_only ? 0444 : 0666);
+    args.push_back(c.name);
+    expected += c.err;
+  }
+  RunOptions options = WithFileSizeLimit(4096);
+  options.wrapper = nobody;
+  options.locale = "ja_JP.UTF-8";
+  const RunResult r = box.Run(args, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, expected + Summary(4, 4));
+  for (const auto& c : cases) EXPECT_EQ(box.Read(c.name), c.log) << c.name;
+}
+
 TEST(Run, AnUnreadableSettingsFileEndsTheRunBeforeAnyLogIsTouched) {
   Sandbox box;
   box.Write("a.log", kLog);

@@ -357,9 +357,10 @@ TEST(EveryAllocationFailing, LeavesTheOldOrTheNewLogOrOneStampAsLoaded) {
 }
 
 // A log of a few hundred kilobytes against a heap that may grow by less and
-// less: the load, the scan or the save runs out, and the run goes on. The
-// stamps grow, so that the scan needs memory of its own.
-TEST(HeapRunningOut, FailsTheLoadTheScanOrTheSaveAndLosesNothing) {
+// less: the conversion (its chunk and output buffers) or the save (the
+// writer's blocks) runs out, and the run goes on. Opening the log needs too
+// little to be reached here; EveryAllocationFailing reaches it.
+TEST(HeapRunningOut, FailsTheConversionOrTheSaveAndLosesNothing) {
   std::string old_log = ".LOG\r\n", new_log = ".LOG\r\n";
   const std::string text(100, 'x');
   for (int i = 0; i < 2500; ++i) {
@@ -398,7 +399,8 @@ TEST(HeapRunningOut, FailsTheLoadTheScanOrTheSaveAndLosesNothing) {
     }
     faults.CheckCommon(r, what);
   }
-  EXPECT_EQ(failures.size(), 3u) << "the budgets reach the load, the scan and the save";
+  EXPECT_TRUE(failures.count(MessagesOf(Outcome::kScanFailed))) << "no budget reached the conversion";
+  EXPECT_TRUE(failures.count(MessagesOf(Outcome::kSaveOther))) << "no budget reached the save";
 }
 
 // Another program acts on the log while logstamp holds it between load and

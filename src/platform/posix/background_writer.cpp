@@ -1,6 +1,7 @@
 #include "platform/posix/background_writer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,6 +12,15 @@
 
 BackgroundWriter::BackgroundWriter(int fd) : fd_(fd), current_(new Block) {
   for (std::size_t i = 1; i < kBlocks; ++i) free_.push_back(std::make_unique<Block>());
+  // The thread takes no signal: they all go to the thread that handles them
+  // and that holds them back around the steps that must not be cut short.
+  sigset_t all, saved;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &saved);
+  struct Restore {
+    const sigset_t& saved;
+    ~Restore() { ::pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
+  } restore{saved};
   thread_ = std::thread([this] { Run(); });
 }
 

@@ -1,11 +1,13 @@
-// Loads and saves through descriptors. The load resolves the name once (see
+// Loads and saves through descriptors. The open resolves the name once (see
 // resolve_name.h), opens the file once for reading, takes a read lease on it
 // where it can, and keeps the folder's and the file's descriptors until the
-// save. The save writes a new file beside the log through the folder's
-// descriptor and renames it over the log (safe_save.h), or rewrites the log
-// in place through a descriptor of the same file, with a recovery copy of
-// its old bytes beside it; it checks right before it replaces or rewrites
-// anything that the file is still the one loaded, unchanged.
+// save, which reads the old content through that same descriptor. The save
+// writes a new file beside the log through the folder's descriptor, from a
+// writer thread (background_writer.h), and renames it over the log
+// (safe_save.h), or rewrites the log in place through a descriptor of the
+// same file, with a recovery copy of its old bytes beside it; it checks
+// right before it replaces or rewrites anything that the file is still the
+// one loaded, unchanged, and was not changed while it was read.
 #include "platform/file_io.h"
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/file_errors.h"
+#include "platform/posix/background_writer.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_attributes.h"
 #include "platform/posix/read_lease.h"
@@ -35,16 +38,10 @@ class LoadedFile {
   std::string base;       // its name there
   FileDescriptor file;    // opened for reading
   struct stat loaded {};  // the file as it stood before it was read
-  ReadLease lease;
+  ReadLease lease;                   // ends with the descriptor, declared before it
   bool writer_present = false;       // another process held it open for writing
-  bool changed_while_read = false;   // its state after the read was not that before
+  bool changed_while_read = false;   // its state after a read to its end was not that before
   bool links_may_be_followed = true;
-
-  void Release() {
-    lease.Forget();  // the lease ends with the descriptor
-    file.Reset();
-    folder.Reset();
-  }
 };
 
 namespace {
@@ -104,6 +101,44 @@ struct Target {
   struct stat st {};        // the file when it was loaded or found
   ReadLease* lease = nullptr;             // held since the load, or null
   const FileIdentity* expected = nullptr; // the state the caller read, or null
+  LoadedFile* loaded = nullptr;           // where the old content comes from, or null
+};
+
+// The old content of a file: the loaded file's bytes from its start, read
+// through its descriptor (none when nothing was loaded). At the end it
+// records whether the file changed while it was read: its state then is not
+// the one at the start, or fewer or more bytes came than it holds.
+class DescriptorSource : public ByteSource {
+ public:
+  explicit DescriptorSource(LoadedFile* loaded) : loaded_(loaded) {
+    if (!loaded_) return;
+    if (::lseek(loaded_->file.Get(), 0, SEEK_SET) != 0 ||
+        ::fstat(loaded_->file.Get(), &start_) != 0) {
+      RaiseReadError();
+    }
+  }
+  std::size_t Read(char* data, std::size_t size) override {
+    if (!loaded_) return 0;
+    const int fd = loaded_->file.Get();
+    ssize_t n;
+    while ((n = ::read(fd, data, size)) < 0) {
+      if (errno != EINTR) RaiseReadError();
+    }
+    if (n == 0 && size > 0) {
+      struct stat end;
+      if (::fstat(fd, &end) != 0) RaiseReadError();
+      if (!SameState(end, start_) || read_ != static_cast<unsigned long long>(end.st_size)) {
+        loaded_->changed_while_read = true;
+      }
+    }
+    read_ += static_cast<unsigned long long>(n);
+    return static_cast<std::size_t>(n);
+  }
+
+ private:
+  LoadedFile* loaded_;
+  struct stat start_ {};
+  unsigned long long read_ = 0;
 };
 
 enum class Found { kStillThere, kVanished };
@@ -112,8 +147,9 @@ enum class Found { kStillThere, kVanished };
 // state it was loaded in, under its name; a file that vanished is no
 // conflict: it is created anew.
 Found CheckUnchanged(const Target& target) {
-  if (target.file < 0) return Found::kVanished;
   const auto conflict = [&] { throw EFCreateError(CreateErrorMessage(target.name)); };
+  if (target.loaded && target.loaded->changed_while_read) conflict();
+  if (target.file < 0) return Found::kVanished;
   if (target.lease && target.lease->Broken()) conflict();
   // The name first: removing a file changes its state too.
   struct stat named;
@@ -128,40 +164,35 @@ Found CheckUnchanged(const Target& target) {
   return Found::kStillThere;
 }
 
-// Collects the produced text in large blocks and writes each to a
-// descriptor. A broken lease stops it: someone is about to write the log.
-class DescriptorSink : public BlockSink {
+// Hands the produced text to a writer thread for the new file. A broken
+// lease stops it, checked at every block: someone is about to write the log.
+class TemporarySink : public BlockSink {
  public:
-  DescriptorSink(int fd, const Target& target)
-      : fd_(fd), target_(target), buffer_(new char[kBlock]) {}
+  TemporarySink(int fd, const Target& target) : writer_(fd), target_(target) {}
   void Write(const char* data, std::size_t size) override {
-    if (used_ + size > kBlock) {
-      Flush();
-      if (size >= kBlock) {
-        Put(data, size);
-        return;
-      }
+    unchecked_ += size;
+    if (unchecked_ >= kCheckEvery) {
+      unchecked_ = 0;
+      CheckLease();
     }
-    std::memcpy(buffer_.get() + used_, data, size);
-    used_ += size;
+    writer_.Write(data, size);
   }
-  void Flush() {
-    if (used_ > 0) Put(buffer_.get(), used_);
-    used_ = 0;
+  // Writes what is left and waits for it.
+  void Finish() {
+    CheckLease();
+    writer_.Finish();
   }
 
  private:
-  void Put(const char* data, std::size_t size) {
+  void CheckLease() const {
     if (target_.lease && target_.lease->Broken()) {
       throw EFCreateError(CreateErrorMessage(target_.name));
     }
-    if (!WriteAll(fd_, data, size)) RaiseWriteError();
   }
-  static constexpr std::size_t kBlock = 1 << 20;
-  int fd_;
+  static constexpr std::size_t kCheckEvery = std::size_t{1} << 20;
+  BackgroundWriter writer_;
   const Target& target_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  std::size_t unchecked_ = 0;
 };
 
 // Collects the whole produced text in memory.
@@ -216,16 +247,19 @@ Replaced CommitBySwap(const Target& target, SafeSave& temp) {
 // could not carry all of those, or the folder takes no new file, or the
 // rename is refused for this file, nothing is replaced and the log is to be
 // rewritten in place.
-Replaced ReplaceByRename(const Target& target, const std::function<void(BlockSink&)>& produce) {
+Replaced ReplaceByRename(const Target& target, const ProduceContent& produce) {
   const bool exists = target.file >= 0;
   SafeSave temp(target.folder, target.base);
   if (!temp.Prepare()) {
     if (!exists) throw EFCreateError(CreateErrorMessage(target.name));  // a closed folder
     return Replaced::kRewriteInPlace;  // the folder takes no new file
   }
-  DescriptorSink sink(temp.Fd(), target);
-  produce(sink);
-  sink.Flush();
+  {
+    DescriptorSource old(target.loaded);
+    TemporarySink sink(temp.Fd(), target);
+    produce(old, sink);
+    sink.Finish();
+  }
   if (exists) {
     switch (CopyAttributes(target.file, target.st, temp.Fd())) {
       case AttributesCopied::kAll: break;
@@ -272,9 +306,12 @@ bool MakeRecoveryFile(const Target& target, const std::string& old, SafeSave& re
 // beside the log (or, where the folder takes none, in memory only) until
 // the new ones are on disk; a failed write puts them back. The signals
 // that end a process are held back while the log is rewritten.
-void RewriteInPlace(const Target& target, const std::function<void(BlockSink&)>& produce) {
+void RewriteInPlace(const Target& target, const ProduceContent& produce) {
   StringSink next;
-  produce(next);
+  {
+    DescriptorSource old(target.loaded);
+    produce(old, next);
+  }
   std::string old(static_cast<std::size_t>(target.st.st_size), '\0');
   if (!ReadAllAt(target.file, old.data(), old.size(), 0)) RaiseWriteError();
   SafeSave recovery(target.folder, target.base, SafeSave::Kind::kRecovery);
@@ -307,9 +344,10 @@ void RewriteInPlace(const Target& target, const std::function<void(BlockSink&)>&
   RaiseWriteError();
 }
 
-void Save(const Target& target, const std::function<void(BlockSink&)>& produce) {
+void Save(const Target& target, const ProduceContent& produce) {
   if (CheckUnchanged(target) == Found::kVanished) {
     Target anew{target.name, target.folder, target.base};
+    anew.loaded = target.loaded;
     ReplaceByRename(anew, produce);
     return;
   }
@@ -323,19 +361,19 @@ void Save(const Target& target, const std::function<void(BlockSink&)>& produce) 
   }
 }
 
-void SaveLoaded(const std::string& name, const std::function<void(BlockSink&)>& produce,
+void SaveLoaded(const std::string& name, const ProduceContent& produce,
                 const FileIdentity* expected, LoadedFile& loaded) {
-  if (!loaded.links_may_be_followed || loaded.writer_present || loaded.changed_while_read ||
-      loaded.file.Get() < 0) {
+  if (!loaded.links_may_be_followed || loaded.writer_present || loaded.file.Get() < 0) {
     throw EFCreateError(CreateErrorMessage(name));
   }
   Target target{name, loaded.folder.Get(), loaded.base, loaded.file.Get(), loaded.loaded,
-                loaded.lease.Held() ? &loaded.lease : nullptr, expected};
+                loaded.lease.Held() ? &loaded.lease : nullptr, expected, &loaded};
   Save(target, produce);
 }
 
-// A save without a load: the name is resolved now.
-void SaveByName(const std::string& name, const std::function<void(BlockSink&)>& produce,
+// A save without a load: the name is resolved now, and the old content is
+// not read.
+void SaveByName(const std::string& name, const ProduceContent& produce,
                 const FileIdentity* expected) {
   ResolvedName resolved;
   if (!ResolveName(name, resolved)) throw EFCreateError(CreateErrorMessage(name));
@@ -360,7 +398,7 @@ void SaveByName(const std::string& name, const std::function<void(BlockSink&)>& 
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& name) {
+OpenedFile OpenFileForReading(const std::string& name) {
   // The name as the system resolves it must lead to the file resolved here
   // (a descriptor's link in /proc of a deleted file does not).
   struct stat named;
@@ -379,17 +417,27 @@ FileBytes ReadWholeFile(const std::string& name) {
   if (loaded->file.Get() < 0) throw EFOpenError(OpenErrorMessage(name));
   const int fd = loaded->file.Get();
   loaded->writer_present = loaded->lease.Take(fd) == ReadLease::Taken::kWriterPresent;
-  // The identity from before the read: a change during the read is a change.
+  // The state from before any read: a change during a read is a change.
   if (::fstat(fd, &loaded->loaded) != 0 || !SameFile(loaded->loaded, st) ||
       !SameFile(named, st)) {
     throw EFOpenError(OpenErrorMessage(name));
   }
   loaded->links_may_be_followed =
       LinksMayBeFollowed(resolved.link_owners, loaded->loaded.st_uid, ::geteuid());
+  loaded->folder = std::move(resolved.folder);
+  loaded->base = resolved.base;
+  OpenedFile opened;
+  opened.identity = IdentityOf(loaded->loaded);
+  opened.file = std::move(loaded);
+  return opened;
+}
 
+FileBytes ReadWholeFile(const std::string& name) {
+  OpenedFile opened = OpenFileForReading(name);
+  DescriptorSource source(opened.file.get());
   // One request for the size seen at the open; a file that grew meanwhile is
   // read on to its end.
-  std::size_t capacity = static_cast<std::size_t>(loaded->loaded.st_size) + 1;
+  std::size_t capacity = static_cast<std::size_t>(opened.identity.size) + 1;
   FileBytes bytes;
   bytes.data.reset(new char[capacity]);
   while (true) {
@@ -400,33 +448,31 @@ FileBytes ReadWholeFile(const std::string& name) {
       bytes.data = std::move(grown);
       capacity = bigger;
     }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseReadError();
-    }
+    const std::size_t n = source.Read(bytes.data.get() + bytes.size, capacity - bytes.size);
     if (n == 0) break;
-    bytes.size += static_cast<std::size_t>(n);
+    bytes.size += n;
   }
-  struct stat after;
-  if (::fstat(fd, &after) != 0) RaiseReadError();
-  loaded->changed_while_read = !SameState(after, loaded->loaded) || bytes.size != static_cast<std::size_t>(after.st_size);
-  bytes.identity = IdentityOf(loaded->loaded);
-  loaded->folder = std::move(resolved.folder);
-  loaded->base = resolved.base;
-  bytes.file = std::move(loaded);
+  bytes.identity = opened.identity;
+  bytes.file = std::move(opened.file);
   return bytes;
 }
 
-void ReplaceFileContent(const std::string& name, const std::function<void(BlockSink&)>& produce,
-                        const FileIdentity* expected, LoadedFile* loaded) {
-  if (!loaded) {
-    SaveByName(name, produce, expected);
+void ReadFileContent(const std::string& name, LoadedFile* file,
+                     const std::function<void(ByteSource&)>& consume) {
+  if (!file) {
+    OpenedFile opened = OpenFileForReading(name);
+    ReadFileContent(name, opened.file.get(), consume);
     return;
   }
-  struct Release {
-    LoadedFile& file;
-    ~Release() { file.Release(); }
-  } release{*loaded};
-  SaveLoaded(name, produce, expected, *loaded);
+  DescriptorSource source(file);
+  consume(source);
+}
+
+void ReplaceFileContent(const std::string& name, const ProduceContent& produce,
+                        const FileIdentity* expected, LoadedFile* loaded) {
+  if (loaded) {
+    SaveLoaded(name, produce, expected, *loaded);
+  } else {
+    SaveByName(name, produce, expected);
+  }
 }
