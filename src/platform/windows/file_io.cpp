@@ -1,13 +1,17 @@
 // Files through CreateFileA. The load opens a disk file for reading with
-// others allowed to read it only. The save writes a new file beside the log
-// (beside the link's target, for a link), gives it the log's attributes and
-// access rights, flushes it and moves it over the log with one
-// MoveFileExA(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), a single
-// rename on the file system. ReplaceFileA is not used: its two renames leave
-// a moment without the log. A log with several hard links is rewritten in
-// place, its old bytes kept to be written back on failure.
+// others allowed to read it only, takes its identity and closes it: nothing
+// is held until the save. The save reads the old content from the file as
+// it stands, opened the same way and checked to be the file loaded, writes
+// the new text to a new file beside the log (beside the link's target, for
+// a link), gives it the log's attributes and access rights, flushes it and
+// moves it over the log with one MoveFileExA(MOVEFILE_REPLACE_EXISTING |
+// MOVEFILE_WRITE_THROUGH), a single rename on the file system. ReplaceFileA
+// is not used: its two renames leave a moment without the log. A log with
+// several hard links is rewritten in place through a handle no one else may
+// share, its old bytes read through it first and written back on failure.
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -52,6 +56,44 @@ class StringSink : public BlockSink {
   std::string text;
 };
 
+// The bytes of an open file from its start; none without a file (a log that
+// vanished before the save).
+class HandleSource : public ByteSource {
+ public:
+  explicit HandleSource(HANDLE handle) : handle_(handle) {
+    LARGE_INTEGER start{};
+    if (handle_ != INVALID_HANDLE_VALUE && !SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN)) {
+      RaiseReadError();
+    }
+  }
+  std::size_t Read(char* data, std::size_t size) override {
+    if (handle_ == INVALID_HANDLE_VALUE) return 0;
+    const DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!ReadFile(handle_, data, piece, &got, nullptr)) RaiseReadError();
+    return got;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Bytes already in memory, from their start.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
+  std::size_t Read(char* data, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - given_);
+    std::memcpy(data, bytes_.data() + given_, n);
+    given_ += n;
+    return n;
+  }
+
+ private:
+  const std::string& bytes_;
+  std::size_t given_ = 0;
+};
+
 // Volume, file index, size and last write time (100 ns units, kept as
 // seconds and nanoseconds).
 bool IdentityOf(HANDLE handle, FileIdentity& identity, DWORD* links = nullptr) {
@@ -72,6 +114,34 @@ bool IdentityOf(HANDLE handle, FileIdentity& identity, DWORD* links = nullptr) {
 }
 
 bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND; }
+
+// Opens a file for reading with others allowed to read it only: no one
+// writes, renames or deletes it while the handle is open, and a file that
+// another program holds open for writing is refused. Invalid on failure.
+Handle OpenToRead(const std::string& name) {
+  return Handle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// The named disk file opened by OpenToRead, and its identity; raises the
+// open failure for anything else (a folder, a device, a missing name).
+Handle OpenDiskFileToRead(const std::string& name, FileIdentity& identity) {
+  Handle file = OpenToRead(name);
+  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK ||
+      !IdentityOf(file.Get(), identity)) {
+    throw EFOpenError(OpenErrorMessage(name));
+  }
+  return file;
+}
+
+// Raises the create failure unless the open file is the one that was read,
+// in the state it was read in.
+void CheckIdentity(HANDLE file, const std::string& name, const FileIdentity* expected) {
+  FileIdentity now;
+  if (expected && (!IdentityOf(file, now) || !(now == *expected))) {
+    throw EFCreateError(CreateErrorMessage(name));
+  }
+}
 
 // The file that receives the content: for an existing file the path the
 // system resolves its handle to, so that a link stays a link and its target
@@ -133,13 +203,18 @@ bool WriteFromStart(HANDLE handle, const std::string& text) {
          FlushFileBuffers(handle);
 }
 
-// Rewrites an existing file through its own handle. The whole new text is
-// built first and the old bytes are kept, so a failed write can put them back.
-void RewriteInPlace(HANDLE handle, const std::function<void(BlockSink&)>& produce) {
-  StringSink next;
-  produce(next);
+// Rewrites an existing file through its own handle, which no one else may
+// share. The old bytes are read through it first: produce makes the new
+// text from them, and they stay in memory so that a failed write can put
+// them back.
+void RewriteInPlace(HANDLE handle, const ProduceContent& produce) {
   std::string old;
-  if (!ReadAt(handle, old)) RaiseWriteError();
+  if (!ReadAt(handle, old)) RaiseReadError();
+  StringSink next;
+  {
+    MemorySource source(old);
+    produce(source, next);
+  }
   if (WriteFromStart(handle, next.text)) return;
   WriteFromStart(handle, old);
   RaiseWriteError();
@@ -200,19 +275,21 @@ bool CopyAttributesAndSecurity(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& name) {
-  Handle file(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid() || GetFileType(file.Get()) != FILE_TYPE_DISK) {
-    throw EFOpenError(OpenErrorMessage(name));
-  }
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size)) throw EFOpenError(OpenErrorMessage(name));
+// No hold on the file is kept here: the save reads it again, and expected
+// alone tells a changed file.
+OpenedFile OpenFileForReading(const std::string& name) {
+  OpenedFile opened;
+  OpenDiskFileToRead(name, opened.identity);
+  return opened;
+}
 
+FileBytes ReadWholeFile(const std::string& name) {
+  FileBytes bytes;
+  const Handle file = OpenDiskFileToRead(name, bytes.identity);
+  HandleSource source(file.Get());
   // One request for the size seen at the open; a file that grew meanwhile is
   // read on to its end.
-  std::size_t capacity = static_cast<std::size_t>(size.QuadPart) + 1;
-  FileBytes bytes;
+  std::size_t capacity = static_cast<std::size_t>(bytes.identity.size) + 1;
   bytes.data.reset(new char[capacity]);
   while (true) {
     if (bytes.size == capacity) {
@@ -222,14 +299,10 @@ FileBytes ReadWholeFile(const std::string& name) {
       bytes.data = std::move(grown);
       capacity = bigger;
     }
-    const std::size_t room = capacity - bytes.size;
-    const DWORD piece = room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room);
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data.get() + bytes.size, piece, &got, nullptr)) RaiseReadError();
-    if (got == 0) break;
-    bytes.size += got;
+    const std::size_t n = source.Read(bytes.data.get() + bytes.size, capacity - bytes.size);
+    if (n == 0) break;
+    bytes.size += n;
   }
-  if (!IdentityOf(file.Get(), bytes.identity)) RaiseReadError();
   return bytes;
 }
 
@@ -238,19 +311,29 @@ bool ExistsAndIsNoFolder(const std::string& name) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// No hold on the loaded file is kept here (ReadWholeFile leaves it null):
-// expected alone tells a changed file.
-void ReplaceFileContent(const std::string& name, const std::function<void(BlockSink&)>& produce,
+// The name is opened anew (the load kept no hold, file is null).
+void ReadFileContent(const std::string& name, LoadedFile* /*file*/,
+                     const std::function<void(ByteSource&)>& consume) {
+  FileIdentity ignored;
+  const Handle file = OpenDiskFileToRead(name, ignored);
+  HandleSource source(file.Get());
+  consume(source);
+}
+
+// The loaded file is not held (loaded is null): the old content is read
+// from the file as it stands, and expected tells whether it is still the
+// file loaded.
+void ReplaceFileContent(const std::string& name, const ProduceContent& produce,
                         const FileIdentity* expected, LoadedFile* /*loaded*/) {
   const std::string target = ResolveTarget(name);
-  CheckUnchanged(name, target, expected);
 
   // Can the file be written at all? Checked before anything is written: a
   // read-only file, one without the right to write, one another program
-  // holds open, or no disk file fails here.
+  // holds open, or no disk file fails here, and so does a file changed
+  // since it was read.
   Handle existing(CreateFileA(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  const bool exists = existing.Valid();
+  bool exists = existing.Valid();
   if (!exists && !IsMissing(GetLastError())) throw EFCreateError(CreateErrorMessage(name));
   // The open for writing refuses a read-only file, except where the file
   // system lets an administrator write anyway (Wine run as root): the
@@ -259,9 +342,9 @@ void ReplaceFileContent(const std::string& name, const std::function<void(BlockS
     throw EFCreateError(CreateErrorMessage(name));
   }
   DWORD links = 1;
-  FileIdentity ignored;
+  FileIdentity now;
   if (exists && (GetFileType(existing.Get()) != FILE_TYPE_DISK ||
-                 !IdentityOf(existing.Get(), ignored, &links))) {
+                 !IdentityOf(existing.Get(), now, &links) || (expected && !(now == *expected)))) {
     throw EFCreateError(CreateErrorMessage(name));
   }
   if (exists && links > 1) {  // a move would split the hard links
@@ -276,16 +359,35 @@ void ReplaceFileContent(const std::string& name, const std::function<void(BlockS
     RewriteInPlace(existing.Get(), produce);  // the folder takes no new file
     return;
   }
-  // The log must be closed for the move to replace it.
+  // The exclusive handle would keep our own reader out.
   existing.Reset();
 
   try {
-    HandleSink sink(out.Get());
-    produce(sink);
-    sink.Flush();
+    // The old content, from the file as it stands. Held this way, the log
+    // can be neither written nor renamed nor deleted until just before the
+    // move; one that vanished meanwhile gives no old content and is created
+    // anew.
+    Handle reader = exists ? OpenToRead(target) : Handle();
+    if (exists && !reader.Valid()) {
+      if (!IsMissing(GetLastError())) throw EFCreateError(CreateErrorMessage(name));
+      exists = false;
+    }
+    if (exists) {
+      if (GetFileType(reader.Get()) != FILE_TYPE_DISK) throw EFCreateError(CreateErrorMessage(name));
+      CheckIdentity(reader.Get(), name, expected);
+    }
+    {
+      HandleSource old(reader.Get());
+      HandleSink sink(out.Get());
+      produce(old, sink);
+      sink.Flush();
+    }
     if (!FlushFileBuffers(out.Get()) || !out.Close()) RaiseWriteError();
     if (exists && !CopyAttributesAndSecurity(target, temp)) RaiseWriteError();
     CheckUnchanged(name, target, expected);  // once more, right before the log is replaced
+    // Our reader would make the move fail: the log is replaced only once
+    // no handle of ours is open on it.
+    reader.Reset();
     if (!MoveFileExA(temp.c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       RaiseWriteError();
