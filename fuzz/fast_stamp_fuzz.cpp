@@ -1,12 +1,16 @@
 // The fast time-stamp path against the general one: whenever FastStampTo
 // decides a stamp, StrToDateTime reads it and FormatDateTimeTo writes the
-// same bytes for it. The form is kept between inputs and prepared again only
-// when FastStampFormIsCurrent says the values changed; a form prepared
-// afresh must decide the same, so a value the check overlooks shows too.
+// same bytes for it; and whenever FastTimeDateStampTo decides the same bytes
+// taken as a line as loaded (the time first), the general path gives those
+// bytes for the line as the rewriting swaps it. The form is kept between
+// inputs and prepared again only when FastStampFormIsCurrent says the
+// values changed; a form prepared afresh must decide the same, so a value
+// the check overlooks shows too.
 //
 // Input: byte 0 picks a locale and a change of its values, byte 1 the
 // pattern (a value past the list takes the pattern from the rest, up to
-// its first line feed), byte 2 the form of the stamp, bytes 3-4 the current
+// its first line feed), byte 2 the form of the stamp (and, by its second
+// bit, whether the line form gets it swapped back), bytes 3-4 the current
 // year. The stamp is the rest as it is, or, when byte 2 is odd, built from
 // the rest: numbers in the locale's order (or another), with its
 // separators (or other bytes), and whatever bytes remain after them.
@@ -25,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/timestamp_rewriting.h"
 #include "datetime/fast_stamp.h"
 #include "datetime/format_date_time.h"
 #include "datetime/short_date_shape.h"
@@ -177,6 +182,29 @@ std::string BuildStamp(const uint8_t* p, std::size_t n) {
   return stamp;
 }
 
+// One fast reading of text against a form kept between inputs and one made
+// afresh (they must agree), and, when it decides, against the reader and
+// writer on read (the text as the general path takes it).
+using FastReading = bool (*)(const FastStampForm&, std::string_view, char*, std::size_t&);
+void CheckAgainstGeneral(const FastStampForm& kept, const FastStampForm& fresh,
+                         std::string_view text, std::string_view read, const std::string& pattern,
+                         FastReading fast_reading) {
+  char fast[FormatDateTimeMaxLength];
+  std::size_t fast_length = 0;
+  const bool decided = fast_reading(kept, text, fast, fast_length);
+  char again[FormatDateTimeMaxLength];
+  std::size_t again_length = 0;
+  if (fast_reading(fresh, text, again, again_length) != decided) std::abort();
+  if (!decided) return;
+  if (again_length != fast_length || std::memcmp(again, fast, fast_length) != 0) std::abort();
+
+  double value = 0;
+  if (!TryStrToDateTime(read, value)) std::abort();  // decided what the reader refuses
+  char general[FormatDateTimeMaxLength];
+  const std::size_t general_length = FormatDateTimeTo(general, pattern, value);
+  if (general_length != fast_length || std::memcmp(general, fast, fast_length) != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -216,21 +244,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   if (!FastStampFormIsCurrent(kept, pattern)) kept = PrepareFastStamp(pattern);
-  char fast[FormatDateTimeMaxLength];
-  std::size_t fast_length = 0;
-  const bool decided = FastStampTo(kept, stamp, fast, fast_length);
-
   const FastStampForm fresh = PrepareFastStamp(pattern);
-  char again[FormatDateTimeMaxLength];
-  std::size_t again_length = 0;
-  if (FastStampTo(fresh, stamp, again, again_length) != decided) std::abort();
-  if (!decided) return 0;
-  if (again_length != fast_length || std::memcmp(again, fast, fast_length) != 0) std::abort();
-
-  double value = 0;
-  if (!TryStrToDateTime(stamp, value)) std::abort();  // decided what the reader refuses
-  char general[FormatDateTimeMaxLength];
-  const std::size_t general_length = FormatDateTimeTo(general, pattern, value);
-  if (general_length != fast_length || std::memcmp(general, fast, fast_length) != 0) std::abort();
+  CheckAgainstGeneral(kept, fresh, stamp, stamp, pattern, FastStampTo);
+  // As a line as loaded: the same bytes, or, when byte 2 has its second
+  // bit, the stamp turned back into the line it came from (the time first).
+  std::string line(stamp);
+  const std::size_t blank = stamp.find(' ');
+  if ((data[2] & 2) && blank != std::string_view::npos) {
+    line = std::string(stamp.substr(blank + 1)) + ' ' + std::string(stamp.substr(0, blank));
+  }
+  CheckAgainstGeneral(kept, fresh, line, TimeDateStringToDateTimeString(line), pattern,
+                      FastTimeDateStampTo);
   return 0;
 }

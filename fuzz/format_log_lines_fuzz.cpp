@@ -3,8 +3,10 @@
 // messages are conversion errors naming EConvertError, never an "other
 // error"; the result never holds fewer bytes of entry text than the input
 // (every line that is no time stamp comes back, in order, whole or joined
-// after a separator); and it is exactly what the scan's rules give when
-// played on a plain vector of lines with the same rewriting of each stamp.
+// after a separator); it is exactly what the scan's rules give when played
+// on a plain vector of lines with the same rewriting of each stamp; and the
+// streaming conversion, read in small pieces, writes the same text and
+// keeps the same conversion errors.
 //
 // Input: byte 0 picks the locale, byte 1 the separator, byte 2 the pattern
 // (a value past the list takes the pattern from the first line of the rest);
@@ -13,6 +15,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 
 #include "convert/format_log_lines.h"
 #include "convert/globals.h"
+#include "convert/log_stream.h"
 #include "convert/string_list.h"
 #include "convert/timestamp_rewriting.h"
 #include "locale/format_settings.h"
@@ -90,6 +94,29 @@ std::vector<std::string> ScanModel(std::vector<std::string> lines) {
   }
   return lines;
 }
+
+// Gives the text at most piece bytes a read.
+class StringSource : public ByteSource {
+ public:
+  StringSource(const std::string& text, std::size_t piece) : text_(text), piece_(piece) {}
+  std::size_t Read(char* data, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, text_.size() - at_});
+    std::memcpy(data, text_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t piece_;
+  std::size_t at_ = 0;
+};
+
+class StringSink : public BlockSink {
+ public:
+  void Write(const char* data, std::size_t size) override { text.append(data, size); }
+  std::string text;
+};
 
 void UseLocale(std::size_t index) {
   static std::size_t current = SIZE_MAX;
@@ -164,5 +191,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   recorder.boxes.clear();
   Check(ScanModel(lines) == result);
   Check(recorder.boxes == boxes);
+
+  // The stream, in chunks of 64 bytes from reads of a few bytes, writes
+  // what the scan's list saves and keeps the texts of the same boxes.
+  recorder.boxes.clear();
+  StringSource in(log, 1 + data[0] % 13);
+  StringSink out;
+  std::vector<std::string> errors;
+  const StreamOutcome outcome = ConvertLogStream(in, out, errors, 64);
+  // A UTF-16 byte-order mark, which the list took as bytes, is never loaded.
+  const bool utf16 = log.size() >= 2 && (log.compare(0, 2, "\xFF\xFE") == 0 ||
+                                         log.compare(0, 2, "\xFE\xFF") == 0);
+  Check(outcome == (utf16 ? StreamOutcome::kNotText : StreamOutcome::kConverted));
+  if (utf16) return 0;
+  std::string saved;
+  for (const std::string& line : result) saved.append(line).append("\r\n");
+  Check(out.text == saved);
+  Check(errors.size() == boxes.size());
+  for (std::size_t i = 0; i < errors.size(); ++i) Check(errors[i] == boxes[i].text);
+  Check(recorder.boxes.empty());
   return 0;
 }

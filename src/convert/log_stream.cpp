@@ -11,6 +11,7 @@
 #include "convert/line_splitter.h"
 #include "convert/time_stamp_shape.h"
 #include "convert/timestamp_rewriting.h"
+#include "datetime/format_date_time.h"
 
 namespace {
 
@@ -61,34 +62,13 @@ class Converter {
   // One whole line of the chunk: its bytes [start, end) and its break
   // [end, next), CR LF, a lone CR or LF, or none at the end of the log.
   void Line(std::size_t start, std::size_t end, std::size_t next) {
-    const std::string_view line(text_ + start, end - start);
-    const bool examined = index_ > 0 && !in_long_line_;
-    in_long_line_ = false;
-    if (examined && HasTimeStampShape(line)) {
-      LineIndex = static_cast<int32_t>(index_);
-      if (RewriteTimeStampLine(line)) {
-        CopyUpTo(start);
-        Resolve(false);
-        stamp_.assign(CurrentLine);
-        pending_ = true;
-        copy_from_ = next;  // the stamp as loaded does not go out
-        ++index_;
-        return;
-      }
-      if (pending_) {  // the line below this one decides
-        held_.append(line).append("\r\n");
-        copy_from_ = next;
-        ++index_;
-        return;
-      }
+    // Most lines go out as they came in: no stamp's length, a CR LF, no
+    // stamp waiting for them.
+    if (end - start - 15 >= 2 && next - end == 2 && !pending_ && !in_long_line_) [[likely]] {
+      ++index_;
+      return;
     }
-    Resolve(!line.empty());
-    if (next - end != 2) {  // a lone CR or LF, or none: CR LF instead
-      CopyUpTo(end);
-      Put("\r\n");
-      copy_from_ = next;
-    }
-    ++index_;
+    LineToLookAt(start, end, next);
   }
 
   // The bytes [start, end) of the chunk begin a line longer than any
@@ -114,14 +94,58 @@ class Converter {
   int64_t Lines() const { return index_; }
 
  private:
+  [[gnu::noinline]] void LineToLookAt(std::size_t start, std::size_t end, std::size_t next) {
+    const std::string_view line(text_ + start, end - start);
+    const bool examined = index_ > 0 && !in_long_line_;
+    in_long_line_ = false;
+    if (examined && HasTimeStampShape(line)) {
+      LineIndex = static_cast<int32_t>(index_);
+      // Into the buffer that does not hold the waiting stamp.
+      char* const fresh = stamps_[1 - waiting_];
+      std::size_t length;
+      if (RewriteTimeStampLine(line, fresh, length)) {
+        CopyUpTo(start);
+        Resolve(false);
+        waiting_ = 1 - waiting_;
+        stamp_length_ = length;
+        pending_ = true;
+        copy_from_ = next;  // the stamp as loaded does not go out
+        ++index_;
+        return;
+      }
+      if (pending_) {  // the line below this one decides
+        held_.append(line).append("\r\n");
+        copy_from_ = next;
+        ++index_;
+        return;
+      }
+    }
+    Resolve(!line.empty());
+    if (next - end != 2) {  // a lone CR or LF, or none: CR LF instead
+      CopyUpTo(end);
+      Put("\r\n");
+      copy_from_ = next;
+    }
+    ++index_;
+  }
+
   // Writes the waiting stamp, joined or not, and the failed stamps after it.
   void Resolve(bool join) {
     if (!pending_) return;
     pending_ = false;
-    Put(stamp_);
-    Put(join ? std::string_view(&Separator, 1) : std::string_view("\r\n"));
-    Put(held_);
-    held_.clear();
+    char* const stamp = stamps_[waiting_];
+    std::size_t length = stamp_length_;
+    if (join) {
+      stamp[length++] = Separator;
+    } else {
+      stamp[length++] = '\r';
+      stamp[length++] = '\n';
+    }
+    Put(std::string_view(stamp, length));
+    if (!held_.empty()) {
+      Put(held_);
+      held_.clear();
+    }
   }
 
   void CopyUpTo(std::size_t end) {
@@ -152,8 +176,10 @@ class Converter {
   std::size_t copy_from_ = 0;       // where its bytes still to go out as they are begin
   int64_t index_ = 0;               // of the next line
   bool in_long_line_ = false;       // a long line began in an earlier chunk
-  bool pending_ = false;            // stamp_ waits for the line below it
-  std::string stamp_;
+  bool pending_ = false;            // a stamp waits for the line below it:
+  char stamps_[2][FormatDateTimeMaxLength + 2];  // this one of the two, with room for its break
+  int waiting_ = 0;
+  std::size_t stamp_length_ = 0;
   std::string held_;  // the failed stamps after it, each with CR LF
 };
 

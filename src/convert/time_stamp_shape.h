@@ -8,6 +8,7 @@
 // bytes with the first blank at the 5th or 6th byte.
 inline bool HasTimeStampShape(std::string_view line) {
   if (line.size() - 15 >= 2) return false;
-  const std::size_t blank = line.find(' ');
-  return blank != std::string_view::npos && blank + 1 - 5 < 2;
+  // The first blank of the line at index 4 or 5: none before, one there.
+  const char* p = line.data();
+  return p[0] != ' ' && p[1] != ' ' && p[2] != ' ' && p[3] != ' ' && (p[4] == ' ' || p[5] == ' ');
 }

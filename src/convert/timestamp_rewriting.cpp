@@ -99,13 +99,11 @@ bool DateTimeStringToFormatedDateTimeString(std::string& S) {
 
 void PrepareTimeStampRewriting() { PrepareFastStampIfStale(); }
 
-bool RewriteTimeStampLine(std::string_view line) {
-  char text[FormatDateTimeMaxLength];
-  std::size_t length;
-  if (FastTimeDateStampTo(FastStamp, line, text, length)) {
-    CurrentLine.assign(text, length);
-    return true;
-  }
+bool RewriteTimeStampLine(std::string_view line, char* out, std::size_t& length) {
+  if (FastTimeDateStampTo(FastStamp, line, out, length)) return true;
   TimeDateStringToDateTimeString(line, CurrentLine);
-  return DateTimeStringToFormatedDateTimeString(CurrentLine);
+  if (!DateTimeStringToFormatedDateTimeString(CurrentLine)) return false;
+  length = CurrentLine.size();  // the writer's output: at most FormatDateTimeMaxLength
+  std::memcpy(out, CurrentLine.data(), length);
+  return true;
 }

@@ -28,7 +28,8 @@ bool DateTimeStringToFormatedDateTimeString(std::string& S);
 void PrepareTimeStampRewriting();
 
 // One time-stamp line rewritten as the scan rewrites it (the two steps
-// above, the result in CurrentLine), with the common stamp read and written
-// in one step by the fast path as last prepared. On failure, as
+// above), the result written to out (FormatDateTimeMaxLength bytes) and its
+// length set, with the common stamp read and written in one step by the
+// fast path as last prepared. On failure, as
 // DateTimeStringToFormatedDateTimeString fails.
-bool RewriteTimeStampLine(std::string_view line);
+bool RewriteTimeStampLine(std::string_view line, char* out, std::size_t& length);

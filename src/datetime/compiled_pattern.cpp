@@ -98,6 +98,22 @@ uint32_t ValueOf(PatternField field, const DateTimeFields& f) {
   return 0;
 }
 
+// The layout of a pattern whose numbers all have fixed widths; false for
+// any other pattern.
+bool LayOut(CompiledPattern& compiled) {
+  for (const PatternPiece& piece : compiled.pieces) {
+    if (piece.literal) {
+      compiled.layout.append(piece.bytes, piece.length);
+      continue;
+    }
+    if (piece.digits < MostDigits(piece.field, 0)) return false;
+    compiled.places.push_back(
+        {static_cast<uint16_t>(compiled.layout.size()), piece.field, piece.digits});
+    compiled.layout.append(piece.digits, '0');
+  }
+  return true;
+}
+
 }  // namespace
 
 CompiledPattern CompilePattern(std::string_view pattern) {
@@ -108,11 +124,29 @@ CompiledPattern CompilePattern(std::string_view pattern) {
   WalkPattern(pattern, compiler, 0);
   if (compiler.refused || compiler.longest > kLongest) return CompiledPattern{};
   compiled.numeric = true;
+  compiled.fixed_layout = LayOut(compiled);
+  if (!compiled.fixed_layout) {
+    compiled.layout.clear();
+    compiled.places.clear();
+  }
   return compiled;
 }
 
 std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
                                  const DateTimeFields& fields) {
+  if (pattern.fixed_layout) {
+    std::memcpy(out, pattern.layout.data(), pattern.layout.size());
+    for (const CompiledPattern::Place& place : pattern.places) {
+      const uint32_t v = ValueOf(place.field, fields);
+      char* const d = out + place.at;
+      if (place.digits == 2) {
+        std::memcpy(d, TwoDigits + 2 * v, 2);
+      } else {
+        WriteNumber(d, v, place.digits);
+      }
+    }
+    return pattern.layout.size();
+  }
   char* d = out;
   for (const PatternPiece& piece : pattern.pieces) {
     if (piece.literal) {

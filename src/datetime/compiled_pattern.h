@@ -34,6 +34,19 @@ struct CompiledPattern {
   // Read by the walk besides the pattern: the composite tokens (ddddd,
   // dddddd, t, tt) expand the locale's formats.
   bool uses_locale_formats = false;
+
+  // When every number is written with at least as many digits as its
+  // largest value has (yyyy, mm, dd, hh, nn, ss, zzz), the output has the
+  // same length for every value: the layout's bytes, each number written
+  // over its place. Its places are then filled in, in order.
+  struct Place {
+    uint16_t at;
+    PatternField field;
+    uint8_t digits;
+  };
+  bool fixed_layout = false;
+  std::string layout;
+  std::vector<Place> places;
 };
 
 // Compiles pattern (up to its first zero byte) with the locale values as

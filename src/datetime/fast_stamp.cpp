@@ -17,16 +17,18 @@ bool IsPlainSeparator(char c) {
   return u > 0x20 && u < 0x80 && !IsDigit(c) && !LeadBytes[u];
 }
 
-// A number of `least` to `most` digits that no further digit follows;
-// returns the position after it, or null.
-const char* ReadDigits(const char* p, const char* end, int least, int most, int32_t* value) {
+// A number of Least to Most digits that no further digit follows; returns
+// the position after it, or null. The bounds are constants so that the
+// loop unrolls: this runs for every stamp of a log.
+template <int Least, int Most>
+const char* ReadDigits(const char* p, const char* end, int32_t* value) {
   int32_t v = 0;
   int n = 0;
   for (; p < end && IsDigit(*p); ++p, ++n) {
-    if (n == most) return nullptr;
+    if (n == Most) return nullptr;
     v = v * 10 + (*p - '0');
   }
-  if (n < least) return nullptr;
+  if (n < Least) return nullptr;
   *value = v;
   return p;
 }
@@ -86,24 +88,22 @@ namespace {
 // them, or null.
 const char* ReadDate(const FastStampForm& form, const char* p, const char* end,
                      DateTimeFields& f) {
-  int32_t n[3];
-  const int year_at = form.order == DateOrder::kYearMonthDay ? 0 : 2;
-  for (int i = 0; i < 3; ++i) {
-    if (i > 0 && !(p = ReadByte(p, end, form.date_separator))) return nullptr;
-    const bool year = i == year_at;
-    if (!(p = ReadDigits(p, end, year ? 4 : 1, year ? 4 : 2, &n[i]))) return nullptr;
+  const char separator = form.date_separator;
+  int32_t a, b;
+  if (form.order == DateOrder::kYearMonthDay) {
+    if (!(p = ReadDigits<4, 4>(p, end, &f.year)) || !(p = ReadByte(p, end, separator)) ||
+        !(p = ReadDigits<1, 2>(p, end, &f.month)) || !(p = ReadByte(p, end, separator))) {
+      return nullptr;
+    }
+    return ReadDigits<1, 2>(p, end, &f.day);
   }
-  switch (form.order) {
-    case DateOrder::kYearMonthDay:
-      f.year = n[0], f.month = n[1], f.day = n[2];
-      break;
-    case DateOrder::kMonthDayYear:
-      f.year = n[2], f.month = n[0], f.day = n[1];
-      break;
-    case DateOrder::kDayMonthYear:
-      f.year = n[2], f.month = n[1], f.day = n[0];
-      break;
+  if (!(p = ReadDigits<1, 2>(p, end, &a)) || !(p = ReadByte(p, end, separator)) ||
+      !(p = ReadDigits<1, 2>(p, end, &b)) || !(p = ReadByte(p, end, separator)) ||
+      !(p = ReadDigits<4, 4>(p, end, &f.year))) {
+    return nullptr;
   }
+  f.month = form.order == DateOrder::kMonthDayYear ? a : b;
+  f.day = form.order == DateOrder::kMonthDayYear ? b : a;
   return p;
 }
 
@@ -111,10 +111,10 @@ const char* ReadDate(const FastStampForm& form, const char* p, const char* end,
 // position after them, or null.
 const char* ReadTime(const FastStampForm& form, const char* p, const char* end,
                      DateTimeFields& f) {
-  if (!(p = ReadDigits(p, end, 1, 2, &f.hour)) || !(p = ReadByte(p, end, form.time_separator))) {
+  if (!(p = ReadDigits<1, 2>(p, end, &f.hour)) || !(p = ReadByte(p, end, form.time_separator))) {
     return nullptr;
   }
-  return ReadDigits(p, end, 1, 2, &f.minute);
+  return ReadDigits<1, 2>(p, end, &f.minute);
 }
 
 // Writes the fields read, when they make a real date and time (else the
@@ -145,18 +145,72 @@ bool FastStampTo(const FastStampForm& form, std::string_view text, char* out,
   return WriteStamp(form, f, out, length);
 }
 
+namespace {
+
+// Two or four digits at p, as a number; false where one is no digit.
+bool TwoDigits(const char* p, int32_t& value) {
+  const unsigned a = static_cast<unsigned char>(p[0]) - '0';
+  const unsigned b = static_cast<unsigned char>(p[1]) - '0';
+  value = static_cast<int32_t>(a * 10 + b);
+  return a < 10 && b < 10;
+}
+bool FourDigits(const char* p, int32_t& value) {
+  int32_t high, low;
+  if (!TwoDigits(p, high) || !TwoDigits(p + 2, low)) return false;
+  value = high * 100 + low;
+  return true;
+}
+
+// The line of nearly every Notepad stamp, its parts at fixed places:
+// "H:MM " or "HH:MM ", then ten bytes of date, the year with four digits
+// and the others with two. False for any other line; the readers above
+// take it then and give the same fields for these lines.
+bool ReadCommonLine(const FastStampForm& form, std::string_view line, DateTimeFields& f) {
+  const char* p = line.data();
+  unsigned hour = 0;
+  if (line.size() == 16) {  // the hour's first digit
+    hour = static_cast<unsigned char>(*p++) - '0';
+    if (hour >= 10) return false;
+  } else if (line.size() != 15) {
+    return false;
+  }
+  const unsigned last = static_cast<unsigned char>(p[0]) - '0';
+  if (last >= 10 || p[1] != form.time_separator || !TwoDigits(p + 2, f.minute) || p[4] != ' ') {
+    return false;
+  }
+  f.hour = static_cast<int32_t>(hour * 10 + last);
+  const char* d = p + 5;
+  const char separator = form.date_separator;
+  if (form.order == DateOrder::kYearMonthDay) {
+    return FourDigits(d, f.year) && d[4] == separator && TwoDigits(d + 5, f.month) &&
+           d[7] == separator && TwoDigits(d + 8, f.day);
+  }
+  int32_t a, b;
+  if (!TwoDigits(d, a) || d[2] != separator || !TwoDigits(d + 3, b) || d[5] != separator ||
+      !FourDigits(d + 6, f.year)) {
+    return false;
+  }
+  f.month = form.order == DateOrder::kMonthDayYear ? a : b;
+  f.day = form.order == DateOrder::kMonthDayYear ? b : a;
+  return true;
+}
+
+}  // namespace
+
 bool FastTimeDateStampTo(const FastStampForm& form, std::string_view line, char* out,
                          std::size_t& length) {
   if (!form.applies) return false;
-  const char* p = line.data();
-  const char* const end = p + line.size();
   DateTimeFields f{};
-  // Digits at both ends leave nothing to trim, and the time holds no blank
-  // or lead byte, so that the swap would give exactly the date, a blank and
-  // this time.
-  if (!(p = ReadTime(form, p, end, f)) || !(p = ReadByte(p, end, ' ')) ||
-      !(p = ReadDate(form, p, end, f)) || p != end) {
-    return false;
+  if (!ReadCommonLine(form, line, f)) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    // Digits at both ends leave nothing to trim, and the time holds no
+    // blank or lead byte, so that the swap would give exactly the date, a
+    // blank and this time.
+    if (!(p = ReadTime(form, p, end, f)) || !(p = ReadByte(p, end, ' ')) ||
+        !(p = ReadDate(form, p, end, f)) || p != end) {
+      return false;
+    }
   }
   return WriteStamp(form, f, out, length);
 }

@@ -17,13 +17,22 @@ namespace {
 TEST(CompiledPattern, WritesWhatTheWriterWritesForEveryValue) {
   ScopedLocale locale;
   ASSERT_TRUE(locale.Use("ja_JP.UTF-8"));
-  const char* patterns[] = {"yyyy/mm/dd hh:nn:ss.zzz", "y/m/d h:n:s.z", "yy-mm-dd zz",
-                            "yyyy年m月d日 ddddd tt", "hhmmm'h'\"'am/pm", "h\"'am/pm hh",
-                            "z zz zzz zzzz"};
-  for (const char* pattern : patterns) {
+  // Patterns of one length for every value, which are written as a layout,
+  // and patterns of numbers of varying width.
+  const struct {
+    const char* pattern;
+    bool fixed_layout;
+  } cases[] = {
+      {"yyyy/mm/dd hh:nn", true}, {"yyyy/mm/dd hh:nn:ss.zzz", true}, {"yy-mm-dd hhnn", true},
+      {"'at' hh \"o'clock\" yyyyy", true}, {"y/m/d h:n:s.z", false}, {"yy-mm-dd zz", false},
+      {"yyyy年m月d日 ddddd tt", false}, {"hhmmm'h'\"'am/pm", true}, {"h\"'am/pm hh", false},
+      {"z zz zzz zzzz", false}};
+  for (const auto& c : cases) {
+    const char* const pattern = c.pattern;
     SCOPED_TRACE(pattern);
     const CompiledPattern compiled = CompilePattern(pattern);
     ASSERT_TRUE(compiled.numeric);
+    EXPECT_EQ(compiled.fixed_layout, c.fixed_layout);
     char out[FormatDateTimeMaxLength];
     for (int64_t day = -693593; day <= 2958465; day += 97) {
       const int64_t ms = (day * 7919 + 12345) % MsPerDay;  // a time of day that moves

@@ -33,11 +33,25 @@ General GeneralPath(std::string_view stamp, std::string_view pattern) {
 }
 
 // Checks fast == general for one stamp; returns whether the fast path decided.
+// A stamp of one blank is also checked as the line it was swapped from (the
+// time first): decided alike, with the same bytes.
 bool ExpectSameAsGeneral(const FastStampForm& form, const std::string& stamp,
                          const std::string& pattern) {
   char out[FormatDateTimeMaxLength];
   std::size_t length = 0;
-  if (!FastStampTo(form, stamp, out, length)) return false;
+  const bool decided = FastStampTo(form, stamp, out, length);
+  const std::size_t blank = stamp.find(' ');
+  if (blank != std::string::npos && stamp.find(' ', blank + 1) == std::string::npos) {
+    const std::string line = stamp.substr(blank + 1) + ' ' + stamp.substr(0, blank);
+    char line_out[FormatDateTimeMaxLength];
+    std::size_t line_length = 0;
+    const bool line_decided = FastTimeDateStampTo(form, line, line_out, line_length);
+    EXPECT_EQ(line_decided, decided) << "line [" << line << "] pattern [" << pattern << "]";
+    if (line_decided && decided) {
+      EXPECT_EQ(std::string(line_out, line_length), std::string(out, length)) << line;
+    }
+  }
+  if (!decided) return false;
   const General general = GeneralPath(stamp, pattern);
   EXPECT_TRUE(general.read) << "the fast path decided a stamp the reader refuses: [" << stamp
                             << "] pattern [" << pattern << "]";
@@ -209,6 +223,52 @@ TEST_F(FastStampTest, LeavesEveryDoubtToTheReader) {
   for (const auto& c : cases) {
     const bool decided = ExpectSameAsGeneral(form, c.stamp, pattern);
     EXPECT_EQ(decided, c.decided) << c.stamp;
+  }
+}
+
+// The line as loaded, the time first, is decided only where the text it
+// swaps to (trimmed, the part after its first blank, a blank, the part
+// before it) is decided, and to the same bytes: bytes to trim, more blanks
+// or a stamp of another shape are left to the reader.
+TEST_F(FastStampTest, ReadsALineAsLoadedAsItsSwapIsRead) {
+  ASSERT_TRUE(locale_.Use("ja_JP.UTF-8"));
+  const std::string pattern = "yyyy/mm/dd hh:nn";
+  const FastStampForm form = PrepareFastStamp(pattern);
+  ASSERT_TRUE(form.applies);
+  const struct {
+    const char* line;
+    const char* swapped;  // as the rewriting swaps it
+    bool decided;
+  } cases[] = {
+      {"9:05 2003/06/19", "2003/06/19 9:05", true},
+      {"10:30 2003/06/20", "2003/06/20 10:30", true},
+      {"10:3 2003/06/20", "2003/06/20 10:3", true},   // a stamp of another shape
+      {"9:05 2003/6/9", "2003/6/9 9:05", true},
+      {"09:05 2003/12/31", "2003/12/31 09:05", true},
+      {"9:05 2003/06/19 ", "2003/06/19 9:05", false},  // trimmed by the swap
+      {"\t9:05 2003/06/19", "2003/06/19 9:05", false},
+      {"9:05  2003/06/19", " 2003/06/19 9:05", false},
+      {"9:05 2003/02/29", "2003/02/29 9:05", false},  // no such day
+      {"24:00 2003/06/19", "2003/06/19 24:00", false},
+      {"9:60 2003/06/19", "2003/06/19 9:60", false},
+      {"9:05 0000/06/19", "0000/06/19 9:05", false},
+      {"9:05 03/06/19", "03/06/19 9:05", false},      // the century window
+      {"9:05 2003-06-19", "2003-06-19 9:05", false},
+      {"9.05 2003/06/19", "2003/06/19 9.05", false},
+      {"9:05 2003/06/1x", "2003/06/1x 9:05", false},
+      {"x:05 2003/06/19", "2003/06/19 x:05", false},
+      {"Hello world 123", "world 123 Hello", false},
+      {"9:05", "9:05 ", false},
+  };
+  for (const auto& c : cases) {
+    char out[FormatDateTimeMaxLength];
+    std::size_t length = 0;
+    const bool decided = FastTimeDateStampTo(form, c.line, out, length);
+    EXPECT_EQ(decided, c.decided) << c.line;
+    if (!decided) continue;
+    const General general = GeneralPath(c.swapped, pattern);
+    EXPECT_TRUE(general.read) << c.line;
+    EXPECT_EQ(std::string(out, length), general.text) << c.line;
   }
 }
 
