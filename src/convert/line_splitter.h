@@ -44,12 +44,13 @@ inline ByteMasks FindSpecialBytes(const char* p) {
 
 }  // namespace line_splitter_internal
 
-// Calls found(end, next) for every line break of the size bytes at text, in
-// order: end is the offset of the break's first byte, next the offset just
-// after the break (end + 2 for CR LF, else end + 1). Returns whether the text
-// holds a NUL byte.
-template <typename Found>
-bool SplitLines(const char* text, std::size_t size, Found found) {
+// Calls block(base, starts, pairs) for the breaks of each 64-byte block of
+// the size bytes at text, in order: bit i of starts is set where a line
+// break begins at offset base + i (a CR, or an LF that follows no CR), and
+// the same bit of pairs where that break is a CR LF. Returns whether the
+// text holds a NUL byte.
+template <typename Block>
+bool ForEachBreakBlock(const char* text, std::size_t size, Block block) {
   using line_splitter_internal::ByteMasks;
   uint64_t nuls = 0;
   uint64_t carry_cr = 0;  // the last byte of the previous block was a CR
@@ -65,16 +66,27 @@ bool SplitLines(const char* text, std::size_t size, Found found) {
     const uint64_t next_lf = base + 64 < size && text[base + 64] == '\n';
     // The first byte of every break (a CR, or an LF that follows no CR), and
     // every CR that an LF follows.
-    uint64_t starts = m.cr | (m.lf & ~((m.cr << 1) | carry_cr));
+    const uint64_t starts = m.cr | (m.lf & ~((m.cr << 1) | carry_cr));
     const uint64_t pairs = m.cr & ((m.lf >> 1) | (next_lf << 63));
     carry_cr = m.cr >> 63;
     nuls |= m.nul;
+    block(base, starts, pairs);
+  }
+  return nuls != 0;
+}
+
+// Calls found(end, next) for every line break of the size bytes at text, in
+// order: end is the offset of the break's first byte, next the offset just
+// after the break (end + 2 for CR LF, else end + 1). Returns whether the text
+// holds a NUL byte.
+template <typename Found>
+bool SplitLines(const char* text, std::size_t size, Found found) {
+  return ForEachBreakBlock(text, size, [&](std::size_t base, uint64_t starts, uint64_t pairs) {
     while (starts) {
       const int bit = std::countr_zero(starts);
       starts &= starts - 1;
       const std::size_t end = base + static_cast<std::size_t>(bit);
       found(end, end + 1 + ((pairs >> bit) & 1));
     }
-  }
-  return nuls != 0;
+  });
 }

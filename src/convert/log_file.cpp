@@ -49,6 +49,14 @@ class FailureKeepingSink : public BlockSink {
       failure_ = std::current_exception();
     }
   }
+  void WriteBlock(std::unique_ptr<char[]>& block, std::size_t size) override {
+    if (failure_) return;
+    try {
+      out_.WriteBlock(block, size);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
   void RaiseKept() const {
     if (failure_) std::rethrow_exception(failure_);
   }

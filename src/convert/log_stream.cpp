@@ -15,7 +15,12 @@
 
 namespace {
 
-constexpr std::size_t kOutputBlock = std::size_t{1} << 20;
+// Bytes up to this many are copied as a block of this size (a few moves,
+// no call): the output buffer keeps this much room past what it fills.
+constexpr std::size_t kSmallCopy = 32;
+// The output buffer is a block a sink may take over; this much of it is
+// filled before it is written.
+constexpr std::size_t kOutputBlock = kSinkBlockSize - kSmallCopy;
 // A line longer than this can be no time stamp, so it can be written out
 // before its end is read.
 constexpr std::size_t kLongestStamp = 16;
@@ -51,25 +56,42 @@ std::size_t ReadFull(ByteSource& in, char* data, std::size_t size) {
 // stamps after it wait here.
 class Converter {
  public:
-  explicit Converter(BlockSink& out) : out_(out), buffer_(new char[kOutputBlock]) {}
+  explicit Converter(BlockSink& out) : out_(out), buffer_(new char[kSinkBlockSize]) {}
 
-  // The chunk whose lines come next, from its start.
-  void BeginChunk(const char* text) {
+  // The whole lines of the chunk's first limit bytes, from its start;
+  // returns where the unfinished line after them begins, and sets nul when
+  // the bytes hold a NUL.
+  std::size_t ScanLines(const char* text, std::size_t limit, bool& nul) {
     text_ = text;
     copy_from_ = 0;
+    std::size_t start = 0;
+    int64_t passed = 0;  // lines that needed no look since index_ was last set
+    nul = ForEachBreakBlock(text, limit, [&](std::size_t base, uint64_t starts, uint64_t pairs) {
+      while (starts) {
+        const int bit = std::countr_zero(starts);
+        starts &= starts - 1;
+        const std::size_t end = base + static_cast<std::size_t>(bit);
+        const std::size_t next = end + 1 + ((pairs >> bit) & 1);
+        // Most lines go out as they came in: no stamp's length, a CR LF,
+        // no stamp waiting for them; the line after a stamp only decides
+        // its join.
+        if (end - start - 15 >= 2 && next - end == 2 && !in_long_line_) [[likely]] {
+          ++passed;
+          Resolve(end != start);
+        } else {
+          index_ += passed;
+          passed = 0;
+          Line(start, end, next);
+        }
+        start = next;
+      }
+    });
+    index_ += passed;
+    return start;
   }
 
-  // One whole line of the chunk: its bytes [start, end) and its break
-  // [end, next), CR LF, a lone CR or LF, or none at the end of the log.
-  void Line(std::size_t start, std::size_t end, std::size_t next) {
-    // Most lines go out as they came in: no stamp's length, a CR LF, no
-    // stamp waiting for them.
-    if (end - start - 15 >= 2 && next - end == 2 && !pending_ && !in_long_line_) [[likely]] {
-      ++index_;
-      return;
-    }
-    LineToLookAt(start, end, next);
-  }
+  // The last line of the log, [start, end) of the chunk, without a break.
+  void LastLine(std::size_t start, std::size_t end) { Line(start, end, end); }
 
   // The bytes [start, end) of the chunk begin a line longer than any
   // stamp, or go on with it; the rest follows in the next chunk.
@@ -94,7 +116,9 @@ class Converter {
   int64_t Lines() const { return index_; }
 
  private:
-  [[gnu::noinline]] void LineToLookAt(std::size_t start, std::size_t end, std::size_t next) {
+  // One line of the chunk: its bytes [start, end) and its break [end,
+  // next), CR LF, a lone CR or LF, or none at the end of the log.
+  [[gnu::noinline]] void Line(std::size_t start, std::size_t end, std::size_t next) {
     const std::string_view line(text_ + start, end - start);
     const bool examined = index_ > 0 && !in_long_line_;
     in_long_line_ = false;
@@ -131,17 +155,21 @@ class Converter {
 
   // Writes the waiting stamp, joined or not, and the failed stamps after it.
   void Resolve(bool join) {
-    if (!pending_) return;
+    if (!pending_) [[likely]] return;
     pending_ = false;
-    char* const stamp = stamps_[waiting_];
-    std::size_t length = stamp_length_;
-    if (join) {
-      stamp[length++] = Separator;
+    const char* const stamp = stamps_[waiting_];
+    const std::size_t length = stamp_length_;
+    if (length + 2 <= kSmallCopy && kOutputBlock - used_ >= length + 2) {
+      // The stamp with a copy of fixed size, then its separator or break.
+      char* const at = buffer_.get() + used_;
+      std::memcpy(at, stamp, kSmallCopy);  // within both buffers' room
+      at[length] = join ? Separator : '\r';
+      at[length + 1] = '\n';
+      used_ += length + (join ? 1 : 2);
     } else {
-      stamp[length++] = '\r';
-      stamp[length++] = '\n';
+      Put(std::string_view(stamp, length));
+      Put(join ? std::string_view(&Separator, 1) : std::string_view("\r\n"));
     }
-    Put(std::string_view(stamp, length));
     if (!held_.empty()) {
       Put(held_);
       held_.clear();
@@ -165,7 +193,7 @@ class Converter {
     used_ += bytes.size();
   }
   void Drain() {
-    if (used_ > 0) out_.Write(buffer_.get(), used_);
+    if (used_ > 0) out_.WriteBlock(buffer_, used_);
     used_ = 0;
   }
 
@@ -177,7 +205,7 @@ class Converter {
   int64_t index_ = 0;               // of the next line
   bool in_long_line_ = false;       // a long line began in an earlier chunk
   bool pending_ = false;            // a stamp waits for the line below it:
-  char stamps_[2][FormatDateTimeMaxLength + 2];  // this one of the two, with room for its break
+  char stamps_[2][FormatDateTimeMaxLength];  // this one of the two
   int waiting_ = 0;
   std::size_t stamp_length_ = 0;
   std::string held_;  // the failed stamps after it, each with CR LF
@@ -210,16 +238,12 @@ StreamOutcome ConvertLogStream(ByteSource& in, BlockSink& out, std::vector<std::
     const bool end = n < chunkSize;
     const std::size_t size = carried + n;
     const std::size_t limit = !end && size > 0 && text[size - 1] == '\r' ? size - 1 : size;
-    converter.BeginChunk(text);
-    std::size_t start = 0;  // of the line not yet ended
-    const bool nul = SplitLines(text, limit, [&](std::size_t line_end, std::size_t next) {
-      converter.Line(start, line_end, next);
-      start = next;
-    });
+    bool nul;
+    const std::size_t start = converter.ScanLines(text, limit, nul);  // of the line not yet ended
     if (nul) return StreamOutcome::kNotText;
     if (converter.Lines() > kMostLines) return StreamOutcome::kTooManyLines;
     if (end) {
-      if (start < limit || converter.InLongLine()) converter.Line(start, limit, limit);
+      if (start < limit || converter.InLongLine()) converter.LastLine(start, limit);
       converter.EndChunk(limit);
       break;
     }

@@ -14,9 +14,11 @@ constexpr bool IsLeapYear(int32_t y) {
   return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
 }
 
+// At namespace scope, so that it is not built anew on every call.
+inline constexpr int32_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 constexpr int32_t DaysInMonth(int32_t y, int32_t m) {
-  constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+  return m == 2 && IsLeapYear(y) ? 29 : kDaysInMonth[m - 1];
 }
 
 // Days from 1899-12-30 to y-m-d (negative before it). Howard Hinnant's

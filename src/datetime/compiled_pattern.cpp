@@ -99,19 +99,45 @@ uint32_t ValueOf(PatternField field, const DateTimeFields& f) {
 }
 
 // The layout of a pattern whose numbers all have fixed widths; false for
-// any other pattern.
+// any other pattern, and for one too long for the layout's room.
 bool LayOut(CompiledPattern& compiled) {
+  std::size_t length = 0;
+  const auto append = [&](const char* bytes, std::size_t n) {
+    if (n > CompiledPattern::kLayoutRoom - length) return false;
+    std::memcpy(compiled.layout + length, bytes, n);
+    length += n;
+    return true;
+  };
   for (const PatternPiece& piece : compiled.pieces) {
     if (piece.literal) {
-      compiled.layout.append(piece.bytes, piece.length);
+      if (!append(piece.bytes, piece.length)) return false;
       continue;
     }
     if (piece.digits < MostDigits(piece.field, 0)) return false;
-    compiled.places.push_back(
-        {static_cast<uint16_t>(compiled.layout.size()), piece.field, piece.digits});
-    compiled.layout.append(piece.digits, '0');
+    compiled.places.push_back({static_cast<uint8_t>(length), piece.digits, piece.field});
+    if (!append("0000", piece.digits)) return false;
   }
+  compiled.layout_length = static_cast<uint8_t>(length);
   return true;
+}
+
+// A number of a fixed layout over its place.
+void WritePlace(char* out, const CompiledPattern::Place& place, const DateTimeFields& fields) {
+  const uint32_t v = ValueOf(place.field, fields);
+  char* const d = out + place.at;
+  if (place.digits == 2) {
+    std::memcpy(d, TwoDigits + 2 * v, 2);
+  } else if (place.digits == 4) {
+    std::memcpy(d, TwoDigits + 2 * (v / 100), 2);
+    std::memcpy(d + 2, TwoDigits + 2 * (v % 100), 2);
+  } else {
+    WriteNumber(d, v, place.digits);
+  }
+}
+
+bool IsTimeField(PatternField field) {
+  return field != PatternField::kYear && field != PatternField::kYearOfCentury &&
+         field != PatternField::kMonth && field != PatternField::kDay;
 }
 
 }  // namespace
@@ -125,9 +151,9 @@ CompiledPattern CompilePattern(std::string_view pattern) {
   if (compiler.refused || compiler.longest > kLongest) return CompiledPattern{};
   compiled.numeric = true;
   compiled.fixed_layout = LayOut(compiled);
-  if (!compiled.fixed_layout) {
-    compiled.layout.clear();
-    compiled.places.clear();
+  if (!compiled.fixed_layout) compiled.places.clear();
+  for (const CompiledPattern::Place& place : compiled.places) {
+    if (IsTimeField(place.field)) compiled.time_places.push_back(place);
   }
   return compiled;
 }
@@ -135,17 +161,15 @@ CompiledPattern CompilePattern(std::string_view pattern) {
 std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
                                  const DateTimeFields& fields) {
   if (pattern.fixed_layout) {
-    std::memcpy(out, pattern.layout.data(), pattern.layout.size());
-    for (const CompiledPattern::Place& place : pattern.places) {
-      const uint32_t v = ValueOf(place.field, fields);
-      char* const d = out + place.at;
-      if (place.digits == 2) {
-        std::memcpy(d, TwoDigits + 2 * v, 2);
-      } else {
-        WriteNumber(d, v, place.digits);
-      }
+    // A copy of fixed size is a few moves; out has room for it.
+    static_assert(FormatDateTimeMaxLength >= 32 && CompiledPattern::kLayoutRoom >= 32);
+    if (pattern.layout_length <= 32) {
+      std::memcpy(out, pattern.layout, 32);
+    } else {
+      std::memcpy(out, pattern.layout, pattern.layout_length);
     }
-    return pattern.layout.size();
+    for (const CompiledPattern::Place& place : pattern.places) WritePlace(out, place, fields);
+    return pattern.layout_length;
   }
   char* d = out;
   for (const PatternPiece& piece : pattern.pieces) {
@@ -157,4 +181,8 @@ std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
     }
   }
   return static_cast<std::size_t>(d - out);
+}
+
+void WriteCompiledTime(char* out, const CompiledPattern& pattern, const DateTimeFields& fields) {
+  for (const CompiledPattern::Place& place : pattern.time_places) WritePlace(out, place, fields);
 }

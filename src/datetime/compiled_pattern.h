@@ -36,17 +36,21 @@ struct CompiledPattern {
   bool uses_locale_formats = false;
 
   // When every number is written with at least as many digits as its
-  // largest value has (yyyy, mm, dd, hh, nn, ss, zzz), the output has the
-  // same length for every value: the layout's bytes, each number written
-  // over its place. Its places are then filled in, in order.
+  // largest value has (yyyy, mm, dd, hh, nn, ss, zzz), and the whole is
+  // short, the output has the same length for every value: the layout's
+  // bytes, each number written over its place. Its places are then filled
+  // in, in order.
   struct Place {
-    uint16_t at;
-    PatternField field;
+    uint8_t at;
     uint8_t digits;
+    PatternField field;
   };
+  static constexpr std::size_t kLayoutRoom = 64;
   bool fixed_layout = false;
-  std::string layout;
+  char layout[kLayoutRoom] = {};
+  uint8_t layout_length = 0;
   std::vector<Place> places;
+  std::vector<Place> time_places;  // those of the hour, minute, second, millisecond
 };
 
 // Compiles pattern (up to its first zero byte) with the locale values as
@@ -55,7 +59,12 @@ struct CompiledPattern {
 CompiledPattern CompilePattern(std::string_view pattern);
 
 // Writes the fields by a numeric compiled pattern into out, which holds at
-// least FormatDateTimeMaxLength bytes, and returns the number of bytes. The
+// least FormatDateTimeMaxLength bytes (kLayoutRoom for a fixed layout), and
+// returns the number of bytes. The
 // day of the week is not read: such a pattern writes no names.
 std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
                                  const DateTimeFields& fields);
+
+// For a pattern of fixed layout, writes over out (what the pattern wrote
+// for another value of the same date) the numbers of the time alone.
+void WriteCompiledTime(char* out, const CompiledPattern& pattern, const DateTimeFields& fields);

@@ -1,5 +1,7 @@
 #include "datetime/fast_stamp.h"
 
+#include <cstring>
+
 #include "datetime/civil_days.h"
 #include "locale/format_settings.h"
 #include "text/mbchar.h"
@@ -163,9 +165,11 @@ bool FourDigits(const char* p, int32_t& value) {
 
 // The line of nearly every Notepad stamp, its parts at fixed places:
 // "H:MM " or "HH:MM ", then ten bytes of date, the year with four digits
-// and the others with two. False for any other line; the readers above
-// take it then and give the same fields for these lines.
-bool ReadCommonLine(const FastStampForm& form, std::string_view line, DateTimeFields& f) {
+// and the others with two. Reads the time and points date at the date's
+// ten bytes; false for any other line, which the readers above then take
+// (they give the same fields for these lines).
+bool ReadCommonTime(const FastStampForm& form, std::string_view line, DateTimeFields& f,
+                    const char*& date) {
   const char* p = line.data();
   unsigned hour = 0;
   if (line.size() == 16) {  // the hour's first digit
@@ -179,7 +183,13 @@ bool ReadCommonLine(const FastStampForm& form, std::string_view line, DateTimeFi
     return false;
   }
   f.hour = static_cast<int32_t>(hour * 10 + last);
-  const char* d = p + 5;
+  date = p + 5;
+  return true;
+}
+
+// The ten bytes of date of a common line; false where they are no date of
+// that shape.
+bool ReadCommonDate(const FastStampForm& form, const char* d, DateTimeFields& f) {
   const char separator = form.date_separator;
   if (form.order == DateOrder::kYearMonthDay) {
     return FourDigits(d, f.year) && d[4] == separator && TwoDigits(d + 5, f.month) &&
@@ -195,13 +205,41 @@ bool ReadCommonLine(const FastStampForm& form, std::string_view line, DateTimeFi
   return true;
 }
 
+// A common line by a pattern of fixed layout. Stamps come in order, a dozen
+// or so to a day: a line of the same date as the one before is written by
+// its time alone, over what was written for that one.
+bool WriteCommonLine(const FastStampForm& form, const char* date, const DateTimeFields& time,
+                     char* out, std::size_t& length) {
+  FastStampForm::LastDate& last = form.last_date;
+  if (time.hour > 23 || time.minute > 59) return false;
+  if (last.known && std::memcmp(last.bytes, date, sizeof last.bytes) == 0) {
+    last.fields.hour = time.hour;
+    last.fields.minute = time.minute;
+    WriteCompiledTime(last.out, form.pattern, last.fields);
+  } else {
+    DateTimeFields f = time;
+    last.known = false;
+    if (!ReadCommonDate(form, date, f) || !WriteStamp(form, f, last.out, length)) return false;
+    std::memcpy(last.bytes, date, sizeof last.bytes);
+    last.fields = f;
+    last.known = true;
+  }
+  std::memcpy(out, last.out, sizeof last.out);
+  length = form.pattern.layout_length;
+  return true;
+}
+
 }  // namespace
 
 bool FastTimeDateStampTo(const FastStampForm& form, std::string_view line, char* out,
                          std::size_t& length) {
   if (!form.applies) return false;
   DateTimeFields f{};
-  if (!ReadCommonLine(form, line, f)) {
+  const char* date;
+  if (ReadCommonTime(form, line, f, date)) {
+    if (form.pattern.fixed_layout) return WriteCommonLine(form, date, f, out, length);
+    if (!ReadCommonDate(form, date, f)) return false;
+  } else {
     const char* p = line.data();
     const char* const end = p + line.size();
     // Digits at both ends leave nothing to trim, and the time holds no

@@ -34,6 +34,18 @@ struct FastStampForm {
   int32_t first_era_offset = 0;
   bool far_east = false;
   std::bitset<256> lead_bytes;
+
+  // The date of the last common stamp line decided by a pattern of fixed
+  // layout, and what was written for it (FastTimeDateStampTo): the next line
+  // of that date needs only its time written. A memo, not a value of the
+  // form, hence mutable.
+  struct LastDate {
+    bool known = false;
+    char bytes[10];
+    DateTimeFields fields;
+    char out[CompiledPattern::kLayoutRoom];
+  };
+  mutable LastDate last_date;
 };
 
 // The form for the pattern (the Format setting) under the locale values as

@@ -60,11 +60,20 @@ class ByteSource {
   virtual std::size_t Read(char* data, std::size_t size) = 0;
 };
 
+// The size of the blocks that a sink may take over (BlockSink::WriteBlock).
+constexpr std::size_t kSinkBlockSize = std::size_t{1} << 20;
+
 // Receives the new content of a file in blocks, in order.
 class BlockSink {
  public:
   virtual ~BlockSink() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
+  // Writes the first size bytes of block, a buffer of kSinkBlockSize bytes.
+  // A sink that keeps blocks to write them later may take this one, leaving
+  // another of the same size in its place; by default the bytes are copied.
+  virtual void WriteBlock(std::unique_ptr<char[]>& block, std::size_t size) {
+    Write(block.get(), size);
+  }
 };
 
 // Reads the file that OpenFileForReading opened as name (file is what it

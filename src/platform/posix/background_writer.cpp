@@ -45,6 +45,16 @@ void BackgroundWriter::Write(const char* data, std::size_t size) {
   }
 }
 
+void BackgroundWriter::WriteBlock(std::unique_ptr<char[]>& block, std::size_t size) {
+  if (current_->used > 0) {
+    Write(block.get(), size);
+    return;
+  }
+  block.swap(current_->data);
+  current_->used = size;
+  Hand(std::move(current_));
+}
+
 void BackgroundWriter::Hand(std::unique_ptr<Block> block) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (failed_) RaiseWriteError();

@@ -25,12 +25,15 @@ class BackgroundWriter : public BlockSink {
 
   // Raises EWriteError once an earlier write has failed.
   void Write(const char* data, std::size_t size) override;
+  // Hands a full block to the thread as it is, where nothing waits to be
+  // written before it; else copies it.
+  void WriteBlock(std::unique_ptr<char[]>& block, std::size_t size) override;
   // Writes what is left and waits for the thread; raises EWriteError when
   // any write failed.
   void Finish();
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  static constexpr std::size_t kBlock = kSinkBlockSize;
   static constexpr std::size_t kBlocks = 4;
   static constexpr std::size_t kWritebackEvery = std::size_t{8} << 20;
 

@@ -170,12 +170,12 @@ class TemporarySink : public BlockSink {
  public:
   TemporarySink(int fd, const Target& target) : writer_(fd), target_(target) {}
   void Write(const char* data, std::size_t size) override {
-    unchecked_ += size;
-    if (unchecked_ >= kCheckEvery) {
-      unchecked_ = 0;
-      CheckLease();
-    }
+    Count(size);
     writer_.Write(data, size);
+  }
+  void WriteBlock(std::unique_ptr<char[]>& block, std::size_t size) override {
+    Count(size);
+    writer_.WriteBlock(block, size);
   }
   // Writes what is left and waits for it.
   void Finish() {
@@ -187,6 +187,13 @@ class TemporarySink : public BlockSink {
   void CheckLease() const {
     if (target_.lease && target_.lease->Broken()) {
       throw EFCreateError(CreateErrorMessage(target_.name));
+    }
+  }
+  void Count(std::size_t size) {
+    unchecked_ += size;
+    if (unchecked_ >= kCheckEvery) {
+      unchecked_ = 0;
+      CheckLease();
     }
   }
   static constexpr std::size_t kCheckEvery = std::size_t{1} << 20;

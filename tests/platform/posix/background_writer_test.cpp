@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,7 +26,9 @@ std::string Slurp(const std::string& path) {
 }
 
 // Pieces of every size, across the blocks and the writeback steps, arrive
-// whole and in order, after what the descriptor already held.
+// whole and in order, after what the descriptor already held; so do whole
+// blocks handed over between them, taken as they are or copied after the
+// bytes that wait before them.
 TEST(BackgroundWriter, WritesEveryPieceInOrder) {
   TempDir dir;
   FileDescriptor fd(::open(dir.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
@@ -35,7 +38,16 @@ TEST(BackgroundWriter, WritesEveryPieceInOrder) {
   std::string expected = "head";
   {
     BackgroundWriter writer(fd.Get());
+    std::unique_ptr<char[]> block(new char[kSinkBlockSize]);
     while (expected.size() < (std::size_t{20} << 20)) {
+      if (random() % 4 == 0) {
+        const std::size_t size = 1 + random() % kSinkBlockSize;
+        for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<char>('A' + random() % 26);
+        expected.append(block.get(), size);
+        writer.WriteBlock(block, size);
+        ASSERT_TRUE(block) << "a block of the same size is left in its place";
+        continue;
+      }
       std::string piece(random() % 3 == 0 ? random() % (3 << 20) : random() % 200, 'x');
       for (char& c : piece) c = static_cast<char>('a' + random() % 26);
       writer.Write(piece.data(), piece.size());
