@@ -2,10 +2,10 @@
 // text logstamp must turn it into under a Japanese locale with the default
 // settings.
 //
-//   genlog [--dense] MIB LOG [EXPECTED] [SEED]
+//   genlog [--dense] SIZE LOG [EXPECTED] [SEED]
 //
-// The log is the marker line, then entries until the next one would pass MIB
-// MiB: a time stamp (H:MM or HH:MM, then YYYY/MM/DD, in increasing time), one
+// SIZE is in MiB, or in KiB with a K after it (100K). The log is the marker
+// line, then entries until the next one would pass SIZE: a time stamp (H:MM or HH:MM, then YYYY/MM/DD, in increasing time), one
 // to four lines of Japanese or English text, and an empty line after most
 // entries; every line ends with CR LF. The same seed gives the same bytes.
 // --dense: short entries of about 92 bytes (short lines, an empty line after
@@ -123,10 +123,12 @@ int main(int argc, char** argv) {
   const bool dense = argc > 1 && std::string_view(argv[1]) == "--dense";
   if (dense) --argc, ++argv;
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: genlog [--dense] MIB LOG [EXPECTED] [SEED]\n");
+    std::fprintf(stderr, "usage: genlog [--dense] SIZE LOG [EXPECTED] [SEED]\n");
     return 2;
   }
-  const std::uint64_t limit = std::strtoull(argv[1], nullptr, 10) << 20;
+  char* unit = nullptr;
+  const std::uint64_t amount = std::strtoull(argv[1], &unit, 10);
+  const std::uint64_t limit = amount << (unit && *unit == 'K' ? 10 : 20);
   const char* expected_path = argc >= 4 ? argv[3] : nullptr;
   std::mt19937_64 rng(argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 20030619);
   for (std::string_view text : dense ? std::span<const std::string_view>(kShortTexts)

@@ -66,5 +66,6 @@ std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
                                  const DateTimeFields& fields);
 
 // For a pattern of fixed layout, writes over out (what the pattern wrote
-// for another value of the same date) the numbers of the time alone.
+// for another value of the same date) the numbers of the time alone: the
+// hour, minute, second and millisecond of fields.
 void WriteCompiledTime(char* out, const CompiledPattern& pattern, const DateTimeFields& fields);

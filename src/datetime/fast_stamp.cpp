@@ -206,25 +206,22 @@ bool ReadCommonDate(const FastStampForm& form, const char* d, DateTimeFields& f)
 }
 
 // A common line by a pattern of fixed layout. Stamps come in order, a dozen
-// or so to a day: a line of the same date as the one before is written by
-// its time alone, over what was written for that one.
+// or so to a day: a line of the same date as the one before is written as
+// what was written for that one with its time written over it.
 bool WriteCommonLine(const FastStampForm& form, const char* date, const DateTimeFields& time,
                      char* out, std::size_t& length) {
   FastStampForm::LastDate& last = form.last_date;
   if (time.hour > 23 || time.minute > 59) return false;
-  if (last.known && std::memcmp(last.bytes, date, sizeof last.bytes) == 0) {
-    last.fields.hour = time.hour;
-    last.fields.minute = time.minute;
-    WriteCompiledTime(last.out, form.pattern, last.fields);
-  } else {
-    DateTimeFields f = time;
-    last.known = false;
+  if (!last.known || std::memcmp(last.bytes, date, sizeof last.bytes) != 0) {
+    DateTimeFields f = time;  // last is left as it was when the date is no real one
     if (!ReadCommonDate(form, date, f) || !WriteStamp(form, f, last.out, length)) return false;
     std::memcpy(last.bytes, date, sizeof last.bytes);
-    last.fields = f;
     last.known = true;
   }
+  // The copy first, then the few bytes of the time over it: reading bytes
+  // just written in smaller pieces would wait for them.
   std::memcpy(out, last.out, sizeof last.out);
+  WriteCompiledTime(out, form.pattern, time);
   length = form.pattern.layout_length;
   return true;
 }

@@ -42,7 +42,6 @@ struct FastStampForm {
   struct LastDate {
     bool known = false;
     char bytes[10];
-    DateTimeFields fields;
     char out[CompiledPattern::kLayoutRoom];
   };
   mutable LastDate last_date;

@@ -272,6 +272,44 @@ TEST_F(FastStampTest, ReadsALineAsLoadedAsItsSwapIsRead) {
   }
 }
 
+// Lines come one after another, many of one date: a line of the date
+// before is written by its time over what was written for that date. Each
+// line still gives what the general path gives for it, also after a line
+// whose time or date was no real one.
+TEST_F(FastStampTest, WritesTheLinesOfADateAsTheGeneralPathDoes) {
+  ASSERT_TRUE(locale_.Use("ja_JP.UTF-8"));
+  const struct {
+    const char* line;
+    const char* swapped;
+    bool decided;
+  } lines[] = {
+      {"9:05 2003/06/19", "2003/06/19 9:05", true},
+      {"21:40 2003/06/19", "2003/06/19 21:40", true},
+      {"24:00 2003/06/19", "2003/06/19 24:00", false},
+      {"9:60 2003/06/19", "2003/06/19 9:60", false},
+      {"23:59 2003/06/19", "2003/06/19 23:59", true},
+      {"0:00 2003/06/20", "2003/06/20 0:00", true},
+      {"0:01 2003/06/20", "2003/06/20 0:01", true},
+      {"9:05 2003/02/30", "2003/02/30 9:05", false},
+      {"9:06 2003/02/30", "2003/02/30 9:06", false},
+      {"10:00 2003/06/20", "2003/06/20 10:00", true},
+      {"10:00 2004/02/29", "2004/02/29 10:00", true},
+  };
+  for (const char* pattern : {"yyyy/mm/dd hh:nn", "hh:nn:ss dd.mm.yyyy", "yymmddhhnnzzz", "d/m/y h:n"}) {
+    SCOPED_TRACE(pattern);
+    const FastStampForm form = PrepareFastStamp(pattern);
+    ASSERT_TRUE(form.applies);
+    for (const auto& l : lines) {
+      char out[FormatDateTimeMaxLength];
+      std::size_t length = 0;
+      const bool decided = FastTimeDateStampTo(form, l.line, out, length);
+      EXPECT_EQ(decided, l.decided) << l.line;
+      if (!decided) continue;
+      EXPECT_EQ(std::string(out, length), GeneralPath(l.swapped, pattern).text) << l.line;
+    }
+  }
+}
+
 // Locale values under which a plain-looking stamp means something else to
 // the reader, so that no stamp may be decided.
 TEST_F(FastStampTest, DoesNotApplyWhereTheReaderReadsMore) {
