@@ -83,10 +83,11 @@ class BlockSink {
 void ReadFileContent(const std::string& name, LoadedFile* file,
                      const std::function<void(ByteSource&)>& consume);
 
-// Makes the new content of a file: reads its present content from old (from
-// its start: the file loaded, when one was) and writes the new one to out.
-// It may be called more than once for one save, each time with old read
-// from the start again.
+// Makes the new content of a file: reads its present content from old and
+// writes the new one to out. old gives the file loaded (loaded given to
+// ReplaceFileContent) from its start; without a load it may give nothing. It
+// may be called more than once for one save, each time with old from the
+// start again.
 using ProduceContent = std::function<void(ByteSource& old, BlockSink& out)>;
 
 // Replaces the content of the named file with what produce writes, such that
