@@ -35,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "support/reference_lines.h"
+#include "support/string_streams.h"
 
 namespace {
 
@@ -94,29 +95,6 @@ std::vector<std::string> ScanModel(std::vector<std::string> lines) {
   }
   return lines;
 }
-
-// Gives the text at most piece bytes a read.
-class StringSource : public ByteSource {
- public:
-  StringSource(const std::string& text, std::size_t piece) : text_(text), piece_(piece) {}
-  std::size_t Read(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, text_.size() - at_});
-    std::memcpy(data, text_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
-
-class StringSink : public BlockSink {
- public:
-  void Write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
 
 void UseLocale(std::size_t index) {
   static std::size_t current = SIZE_MAX;

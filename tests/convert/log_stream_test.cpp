@@ -14,32 +14,9 @@
 #include "convert/string_list.h"
 #include "support/capture.h"
 #include "support/scoped_env.h"
+#include "support/string_streams.h"
 
 namespace {
-
-class StringSink : public BlockSink {
- public:
-  void Write(const char* data, std::size_t size) override { text.append(data, size); }
-  std::string text;
-};
-
-// Gives the text at most piece bytes a read, as a file may in short reads.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string text, std::size_t piece = std::string::npos)
-      : text_(std::move(text)), piece_(piece) {}
-  std::size_t Read(char* data, std::size_t size) override {
-    const std::size_t n = std::min({size, piece_, text_.size() - at_});
-    std::memcpy(data, text_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
 
 struct Result {
   bool saved = false;
