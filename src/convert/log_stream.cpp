@@ -205,7 +205,7 @@ class Converter {
   int64_t index_ = 0;               // of the next line
   bool in_long_line_ = false;       // a long line began in an earlier chunk
   bool pending_ = false;            // a stamp waits for the line below it:
-  char stamps_[2][FormatDateTimeMaxLength];  // this one of the two
+  char stamps_[2][FormatDateTimeMaxLength] = {};  // this one of the two
   int waiting_ = 0;
   std::size_t stamp_length_ = 0;
   std::string held_;  // the failed stamps after it, each with CR LF
