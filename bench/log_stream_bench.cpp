@@ -4,10 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "convert/globals.h"
 #include "convert/log_stream.h"
 #include "locale/format_settings.h"
+#include "support/string_streams.h"
 
 namespace {
 
@@ -45,21 +44,6 @@ const std::string& DenseLog() {
   return log;
 }
 
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(const std::string& text) : text_(text) {}
-  std::size_t Read(char* data, std::size_t size) override {
-    const std::size_t n = std::min(size, text_.size() - at_);
-    std::memcpy(data, text_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 class NullSink : public BlockSink {
  public:
   void Write(const char*, std::size_t size) override { written += size; }
@@ -76,7 +60,7 @@ void BM_ConvertLogStream(benchmark::State& state) {
   const std::string& log = DenseLog();
   std::vector<std::string> errors;
   for (auto _ : state) {
-    MemorySource in(log);
+    StringSource in(log);
     NullSink out;
     if (ConvertLogStream(in, out, errors) != StreamOutcome::kConverted || !errors.empty()) {
       return state.SkipWithError("the log did not convert cleanly");

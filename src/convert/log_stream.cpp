@@ -11,6 +11,7 @@
 #include "convert/line_splitter.h"
 #include "convert/time_stamp_shape.h"
 #include "convert/timestamp_rewriting.h"
+#include "convert/utf16_mark.h"
 #include "datetime/format_date_time.h"
 
 namespace {
@@ -25,14 +26,6 @@ constexpr std::size_t kOutputBlock = kSinkBlockSize - kSmallCopy;
 // before its end is read.
 constexpr std::size_t kLongestStamp = 16;
 constexpr int64_t kMostLines = std::numeric_limits<int32_t>::max();
-
-// A UTF-16 text starts with its byte-order mark, which no text in a single-
-// or multi-byte charset does; without NUL bytes (CJK only) it would pass
-// the NUL check and be split at its 0x0A bytes.
-bool StartsWithUtf16Mark(const char* data, std::size_t size) {
-  return size >= 2 && ((data[0] == '\xFF' && data[1] == '\xFE') ||
-                       (data[0] == '\xFE' && data[1] == '\xFF'));
-}
 
 // Fills size bytes from in unless its end comes first; returns how many.
 std::size_t ReadFull(ByteSource& in, char* data, std::size_t size) {

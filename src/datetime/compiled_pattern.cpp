@@ -161,13 +161,9 @@ CompiledPattern CompilePattern(std::string_view pattern) {
 std::size_t WriteCompiledPattern(char* out, const CompiledPattern& pattern,
                                  const DateTimeFields& fields) {
   if (pattern.fixed_layout) {
-    // A copy of fixed size is a few moves; out has room for it.
-    static_assert(FormatDateTimeMaxLength >= 32 && CompiledPattern::kLayoutRoom >= 32);
-    if (pattern.layout_length <= 32) {
-      std::memcpy(out, pattern.layout, 32);
-    } else {
-      std::memcpy(out, pattern.layout, pattern.layout_length);
-    }
+    // The whole room, a copy of fixed size: a few moves; out has that room.
+    static_assert(FormatDateTimeMaxLength >= CompiledPattern::kLayoutRoom);
+    std::memcpy(out, pattern.layout, sizeof pattern.layout);
     for (const CompiledPattern::Place& place : pattern.places) WritePlace(out, place, fields);
     return pattern.layout_length;
   }
